@@ -295,6 +295,17 @@ struct ModelFacts {
     // The fields this value was given through the setters below.
     uint32_t statedFields = 0;
 
+    // A copy with one field set and marked as stated.  Defined before the
+    // setters that call it: clang evaluates a constexpr row only with what
+    // the class has declared and defined above the call.
+    template <typename T>
+    constexpr ModelFacts With(T ModelFacts::*field, T value, ModelField bit) const {
+        ModelFacts m = *this;
+        m.*field = value;
+        m.statedFields |= bit;
+        return m;
+    }
+
     // The setters of a row: each returns a copy with one field set.
     // clang-format off
     constexpr ModelFacts ReadMemory(uint8_t v) const { return With(&ModelFacts::readMemory, v, kFieldReadMemory); }
@@ -330,14 +341,6 @@ struct ModelFacts {
         return m;
     }
 
-private:
-    template <typename T>
-    constexpr ModelFacts With(T ModelFacts::*field, T value, ModelField bit) const {
-        ModelFacts m = *this;
-        m.*field = value;
-        m.statedFields |= bit;
-        return m;
-    }
 };
 
 // ---- The rules every model row keeps ----------------------------------------------

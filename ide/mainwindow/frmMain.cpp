@@ -30,9 +30,6 @@
 
 namespace {
 frmMain* g_instance = nullptr;
-// The busy pointer while a byte waits for the quiet line, held for as long
-// as the program's main window hosts the link.
-std::unique_ptr<vxIO::QuietWaitNotice> g_quietWaitNotice;
 
 // Panel widths of the status bar (twips): panel 1 takes what is left.
 constexpr int kPanel2Width = 3000;
@@ -159,7 +156,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
         vxIO::SetLinkControls({&Comm, &TimeOut, &TimeDelay});
         // A byte that waits for the quiet line after a broken frame can hold
         // a command for seconds: the pointer shows that the program waits.
-        g_quietWaitNotice = std::make_unique<vxIO::QuietWaitNotice>([](bool waiting) {
+        quietWaitNotice_ = std::make_unique<vxIO::QuietWaitNotice>([](bool waiting) {
             if (waiting)
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             else
@@ -176,7 +173,7 @@ frmMain::~frmMain() {
         modApp::SetMainHost(nullptr);
         modMain::SetBasic(nullptr);
         vxIO::SetLinkControls({});
-        g_quietWaitNotice.reset();
+        quietWaitNotice_.reset();
         g_instance = nullptr;
     }
     delete img;

@@ -58,6 +58,9 @@ class QToolBar;
 class DocTabStrip;
 class DockPanels;
 class ImageList;
+namespace vxIO {
+class QuietWaitNotice;
+}
 
 // The main window is the host of the document windows (frmDoc): they live
 // in its document area `mdi`, keep their tabs on `TB` and run its commands
@@ -446,6 +449,9 @@ private:
     // The window system's close while the download window blocks this
     // window, which Qt would drop: it goes through closeEvent as any close.
     std::unique_ptr<platform::BlockedCloseWatch> blockedClose_;
+    // The busy pointer while a byte waits for the quiet line, held for as
+    // long as this window hosts the link.
+    std::unique_ptr<vxIO::QuietWaitNotice> quietWaitNotice_;
     QList<QAction*> windowListItems_;
     QObject* commandLock_ = nullptr;  // holds back locked keys (frmMain.cpp)
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include "MotionModules.h"
 #include "WaitFor.h"
@@ -63,6 +64,16 @@ protected:
     void SetMotorFlag(int motor) {
         const int address = ControllerSim::motorFlagBase(2) + motor / 8;
         sim_->setRam(address, static_cast<uint8_t>(sim_->ram(address) | (1u << (motor % 8))));
+    }
+
+    // Turns a knob that is on one step up with the move's motor byte echoed
+    // wrong, so that the frame breaks off and the line must stay quiet.  The
+    // logs are cleared first; true once the controller has answered all of it.
+    bool BreakAMove(ServoKnob* knob) {
+        sim_->clearLogs();
+        sim_->injectFrameFault(ControllerSim::Fault::WrongEcho, 0xE6, 1);
+        QTest::keyClick(knob, Qt::Key_Up);
+        return sim_->waitIdle(2000);
     }
 
     // What the host sent since the last clear, once everything is answered.

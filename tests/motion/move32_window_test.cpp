@@ -317,10 +317,7 @@ TEST_F(Move32Test, ClicksDuringTheQuietLineAfterABrokenMoveAreCarriedOutAfterItI
         };
         ServoKnob* knob = Knob(*w, 2);
         knob->SetOn(true);
-        sim().clearLogs();
-        sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xE6, 1);
-        QTest::keyClick(knob, Qt::Key_Up);
-        ASSERT_TRUE(sim().waitIdle(2000));
+        ASSERT_TRUE(BreakAMove(knob));
         ASSERT_EQ(sim().received(), Bytes({0xE6, 2}));
         const size_t failing = 1;
         const int quietMs = vxIO::BrokenFrameQuietMs();
@@ -692,10 +689,7 @@ TEST_F(Move32Test, AnInsertAfterAClickThatWaitsShowsWhatTheClickDid) {
 
         ServoKnob* knob = Knob(*w, 2);
         knob->SetOn(true);
-        sim().clearLogs();
-        sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xE6, 1);
-        QTest::keyClick(knob, Qt::Key_Up);
-        ASSERT_TRUE(sim().waitIdle(2000));
+        ASSERT_TRUE(BreakAMove(knob));
         ASSERT_GT(vxIO::BrokenFrameQuietMs(), 0);
 
         c.click(*w);

@@ -29,10 +29,7 @@ TEST_F(Move32Test, AfterABrokenMoveInAClosedWindowTheNextCommandWaitsForTheQuiet
         knob->SetOn(true);
         ASSERT_TRUE(knob->SetValue(100));
         ASSERT_TRUE(sim().waitIdle(2000));
-        sim().clearLogs();
-        sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xE6, 1);
-        QTest::keyClick(knob, Qt::Key_Up);
-        ASSERT_TRUE(sim().waitIdle(2000));
+        ASSERT_TRUE(BreakAMove(knob));
         ASSERT_EQ(sim().received(), Bytes({0xE6, 0}));
         w->close();
         Settle();
