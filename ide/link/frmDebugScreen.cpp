@@ -208,7 +208,7 @@ void frmDebugScreen::Form_Load() {
         frmDebugScreen& w;
         ~Loaded() {
             --w.carrying_;
-            if (!w.loaded_) w.DropWaiting();
+            if (!w.loaded_) w.DropKeptClicks();
             if (!w.waiting_.empty()) w.CarryOutLater();
         }
     } loadedGuard{*this};
@@ -261,7 +261,7 @@ void frmDebugScreen::showEvent(QShowEvent* event) {
 }
 
 void frmDebugScreen::done(int result) {
-    DropWaiting();
+    DropKeptClicks();
     ended_ = true;
     // Closed from inside a wait of the window's own exchange: that exchange
     // ends now and sends nothing more; the abort is lifted once it is over.
@@ -280,7 +280,7 @@ void frmDebugScreen::TB_ButtonClick(QAction* button) {
     if (!button) return;
     if (button == btnClose) {
         // A window that was never shown does not run done() on close.
-        if (!isVisible()) DropWaiting();
+        if (!isVisible()) DropKeptClicks();
         close();
         return;
     }
@@ -347,7 +347,7 @@ void frmDebugScreen::CarryOutNext() {
     CarryOut(next);
 }
 
-void frmDebugScreen::DropWaiting() {
+void frmDebugScreen::DropKeptClicks() {
     waiting_.clear();
     retry_->stop();
     ShowWaiting();

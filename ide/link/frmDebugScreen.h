@@ -124,7 +124,7 @@ private:
     // CarryOutLater asks for that once the line is quiet.
     void CarryOutNext();
     void CarryOutLater();
-    void DropWaiting();
+    void DropKeptClicks();
     void ShowWaiting();
 
     std::deque<QAction*> waiting_;  // clicks kept, oldest first

@@ -88,7 +88,7 @@ public:
     // (vxIO::LastFirmwareBlock).
     static int32_t LastBlockNumber(int32_t lastIndex) { return vxIO::LastFirmwareBlock(lastIndex); }
     // Whether OK is running (the window cannot be closed meanwhile).
-    bool Busy() const { return busy_; }
+    bool OkRunning() const { return busy_; }
     // Whether the firmware update is running.
     bool Updating() const { return updating_; }
 

@@ -124,7 +124,7 @@ void LiveMoves::Round(std::optional<Item> only) {
     }
     // A frame broke off not long ago: the controller may still take bytes
     // as its rest.
-    if (WaitForQuietLine()) return;
+    if (PostponedForQuietLine()) return;
     if (rounds_ > 0) {
         // Called at the level of a round under way (from a click it carries
         // out, or a send's own steps): that round takes on what waits, and
@@ -176,7 +176,7 @@ void LiveMoves::Round(std::optional<Item> only) {
         }
         // A frame broke off inside the click: the rest waits for the quiet
         // line.
-        if (WaitForQuietLine()) return;
+        if (PostponedForQuietLine()) return;
     }
     kept_ = false;
     // A switch asked for while the moves went out: the next round.
@@ -210,10 +210,10 @@ bool LiveMoves::SendItem(Kind kind, int servo, const RoundContext& round) {
     }
     // A frame broke off inside the send (one the sender made besides its
     // own, a partner's move): the rest waits for the quiet line.
-    return !WaitForQuietLine();
+    return !PostponedForQuietLine();
 }
 
-bool LiveMoves::WaitForQuietLine() {
+bool LiveMoves::PostponedForQuietLine() {
     if (closed_ || vxIO::BrokenFrameQuietMs() <= 0) return false;
     AfterFailure();
     return true;

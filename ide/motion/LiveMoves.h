@@ -151,7 +151,7 @@ private:
     bool SwitchBehindMove(int servo) const;
     // While a frame that broke off keeps the line quiet: asks the link to
     // start the next round once it is quiet, and returns true.
-    bool WaitForQuietLine();
+    bool PostponedForQuietLine();
     // After the sender's failure with this item; `again` when the round
     // only tried again what a failed one had left.
     void Failed(Kind kind, int servo, int16_t value, bool again);
