@@ -265,12 +265,7 @@ void frmDebugScreen::done(int result) {
     ended_ = true;
     // Closed from inside a wait of the window's own exchange: that exchange
     // ends now and sends nothing more; the abort is lifted once it is over.
-    // An abort that stands already (the program closes) is not this
-    // window's to lift.
-    if (carrying_ > 0 && vxIO::Busy() && !abortAsked_ && !vxIO::Aborted()) {
-        abortAsked_ = true;
-        vxIO::Abort();
-    }
+    closeGate_.CloseAtOnce(carrying_ > 0 && vxIO::Busy());
     QDialog::done(result);
 }
 
@@ -316,10 +311,7 @@ void frmDebugScreen::CarryOut(QAction* button) {
     }
     if (!self) return;
     --carrying_;
-    if (carrying_ == 0 && abortAsked_) {
-        abortAsked_ = false;
-        vxIO::EndAbort();
-    }
+    if (carrying_ == 0) closeGate_.ExchangeEnded();
     if (!waiting_.empty()) CarryOutLater();
 }
 

@@ -25,6 +25,8 @@
 #include <deque>
 #include <vector>
 
+#include "link/CloseGate.h"
+
 class QAction;
 class QTimer;
 class QGroupBox;
@@ -130,7 +132,8 @@ private:
     std::deque<QAction*> waiting_;  // clicks kept, oldest first
     int carrying_ = 0;              // this window's exchanges under way (its load, a key's command)
     bool ended_ = false;            // closed: nothing more is carried out
-    bool abortAsked_ = false;       // the close ended an exchange of this window
+    // A close ends an exchange of this window under way.
+    CloseGate closeGate_{nullptr};
     bool cursorShown_ = false;
     // Another exchange holds the link: the next try.
     QTimer* retry_ = nullptr;
