@@ -35,6 +35,7 @@
 #include <array>
 #include <cstdint>
 
+#include "link/CloseGate.h"
 #include "motion/LiveMoves.h"
 #include "motion/modUserRobot.h"
 
@@ -155,7 +156,8 @@ private:
     // while the link waits or the line must stay quiet, with the slider's
     // state once it is free (retried every 20 ms).
     LiveMoves live_;
-    QTimer closeRetry_;          // a close asked for while the link waited
+    // A close asked for while the link waited is tried again shortly.
+    CloseGate closeGate_{[this] { close(); }, 20};
     int16_t loadErrorCode_ = 0;  // the link error that ended the load
     bool unloaded_ = false;
     bool activated_ = false;
