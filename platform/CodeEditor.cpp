@@ -1,13 +1,16 @@
 #include "platform/CodeEditor.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -51,6 +54,42 @@ QString NormaliseLineEnds(const QString& text) {
     }
     return out;
 }
+
+namespace {
+
+// Whether the clipboard holds text that a paste would insert.  The answer is
+// kept until the clipboard changes: asking the window system for another
+// program's clipboard on every caret move would cost a round trip and a copy
+// of its content each time.
+enum class ClipboardText { Unknown, None, Some };
+ClipboardText& ClipboardState() {
+    static ClipboardText state = ClipboardText::Unknown;
+    return state;
+}
+
+// Forgets the kept answer whenever the clipboard changes.  Connected once,
+// before any editor connects its own notice, so that an editor's notice
+// always finds the new answer.
+void WatchClipboard() {
+    static const bool watched = [] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, [] { ClipboardState() = ClipboardText::Unknown; });
+        return true;
+    }();
+    (void)watched;
+}
+
+bool ClipboardHoldsText() {
+    ClipboardText& state = ClipboardState();
+    if (state == ClipboardText::Unknown) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+        state = data && data->hasText() && !data->text().isEmpty() ? ClipboardText::Some : ClipboardText::None;
+    }
+    return state == ClipboardText::Some;
+}
+
+}  // namespace
 
 QSet<CodeEditor*>& LiveEditors() {
     static QSet<CodeEditor*> editors;
@@ -115,6 +154,9 @@ CodeEditor::CodeEditor(QWidget* parent) : QsciScintilla(parent) {
     setMarginWidth(2, 0);
 
     connect(this, &QsciScintilla::textChanged, this, &CodeEditor::OnTextChanged);
+    WatchClipboard();
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { emit PasteStateChanged(this); });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { CheckSelection(); });
     connect(this, &QsciScintilla::linesChanged, this, &CodeEditor::UpdateLineNumberMargin);
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int) {
@@ -181,7 +223,8 @@ long CodeEditor::EndOfView() const {
 
 // ---- Text -------------------------------------------------------------------------
 
-QString CodeEditor::WholeText() const { return text(); }
+// By the text's length: a zero character is text like any other.
+QString CodeEditor::WholeText() const { return TextRange(0, SendScintilla(SCI_GETLENGTH)); }
 
 void CodeEditor::SetWholeText(const QString& text) {
     CloseCodeTip();
@@ -226,7 +269,7 @@ bool CodeEditor::LoadFromFile(const QString& path) {
     return true;
 }
 
-void CodeEditor::LoadText(const QString& text) {
+void CodeEditor::LoadText(const QString& text, bool keepLineEnds) {
     CloseCodeTip();
     // A load is no edit: no Change event, nothing to undo (the undo
     // history would otherwise hold a second copy of the whole text), and
@@ -238,7 +281,7 @@ void CodeEditor::LoadText(const QString& text) {
     // they do not grow in steps that leave room unused; what the load
     // freed goes back to the system.
     settingText_ = true;
-    const QByteArray bytes = NormaliseLineEnds(text).toUtf8();
+    const QByteArray bytes = (keepLineEnds ? text : NormaliseLineEnds(text)).toUtf8();
     const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
     const bool readOnly = isReadOnly();
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
@@ -246,7 +289,8 @@ void CodeEditor::LoadText(const QString& text) {
     SendScintilla(SCI_SETREADONLY, 0UL);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()) + 1);
-    SendScintilla(SCI_SETTEXT, bytes.constData());
+    // By its length, not up to a zero byte.
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     SendScintilla(SCI_SETREADONLY, readOnly ? 1UL : 0UL);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
@@ -483,7 +527,7 @@ bool CodeEditor::CanUndo() const { return SendScintilla(SCI_CANUNDO) != 0; }
 bool CodeEditor::CanRedo() const { return SendScintilla(SCI_CANREDO) != 0; }
 bool CodeEditor::CanCut() const { return !isReadOnly() && SendScintilla(SCI_GETSELECTIONEMPTY) == 0; }
 bool CodeEditor::CanCopy() const { return SendScintilla(SCI_GETSELECTIONEMPTY) == 0; }
-bool CodeEditor::CanPaste() const { return SendScintilla(SCI_CANPASTE) != 0; }
+bool CodeEditor::CanPaste() const { return SendScintilla(SCI_CANPASTE) != 0 && ClipboardHoldsText(); }
 
 void CodeEditor::Undo() {
     SendScintilla(SCI_UNDO);

@@ -171,10 +171,12 @@ public:
     // is no edit: it raises no Change event.
     // Returns false, with the text unchanged, when the file cannot be read.
     bool LoadFromFile(const QString& path);
-    // Puts the text of a file being opened (lone LF or CR become CR LF): no
-    // edit, so no Change event; the undo history is emptied and the changed
-    // flag cleared.
-    void LoadText(const QString& text);
+    // Puts the text of a file being opened (lone LF or CR become CR LF, unless
+    // `keepLineEnds`: then every line end stays as the text has it, so that
+    // the file is saved back as it was): no edit, so no Change event; the
+    // undo history is emptied and the changed flag cleared.  Zero characters
+    // are text like any other.
+    void LoadText(const QString& text, bool keepLineEnds = false);
     // The text as it stands is the saved text: the editor's modified state
     // and the changed flag are cleared.
     void MarkSaved();
@@ -205,6 +207,8 @@ public:
     bool CanRedo() const;
     bool CanCut() const;
     bool CanCopy() const;
+    // True when the editor can be written and the clipboard holds text to
+    // insert (PasteStateChanged tells when the clipboard changes).
     bool CanPaste() const;
     void Undo();
     void Redo();
@@ -311,6 +315,8 @@ signals:
     void FocusIn(platform::CodeEditor* control);
     void Change(platform::CodeEditor* control);
     void SelChange(platform::CodeEditor* control);
+    // The clipboard's content changed, and with it what CanPaste answers.
+    void PasteStateChanged(platform::CodeEditor* control);
     void KeyDown(platform::CodeEditor* control, int keyCode, int shift, bool* handled);
     // After a key was released (the Space key's code tips use it).
     void KeyUp(platform::CodeEditor* control, int keyCode, int shift, bool* handled);

@@ -1,9 +1,13 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -85,6 +89,29 @@ QString ShownTitle(const QString& title) {
     return QApplication::applicationDisplayName();
 }
 
+// The width a title bar needs to show `title` whole.  The window manager
+// draws it, commonly in a bold font, beside the window's icon and its
+// minimise, maximise and close buttons, each about as wide as the bar is high,
+// with padding around them; Qt's own allowance (the title in the plain font
+// and 50 pixels) falls short of that.
+int TitleBarWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int bar = fm.height() + 8;
+    return fm.horizontalAdvance(title) + 4 * bar + 2 * fm.height();
+}
+
+// Makes `box` at least as wide as its title needs: the box sizes itself to
+// its layout, so the width goes in as an empty item spanning the layout.
+void WidenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = TitleBarWidth(box.windowTitle());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  std::max(1, grid->columnCount()));
+}
+
 }  // namespace
 
 std::vector<int16_t> MsgBoxButtons(int style) {
@@ -137,6 +164,7 @@ int16_t MsgBox(const QString& prompt, int style, const QString& title, QWidget* 
         box.setEscapeButton(box.button(ToStandard(buttons.front())));
     else if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
         box.setEscapeButton(cancel);
+    WidenForTitle(box);
     box.exec();
 
     QAbstractButton* clicked = box.clickedButton();

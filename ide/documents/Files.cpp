@@ -227,7 +227,7 @@ FileError UnencodableTextError(int line, const std::string& codePage) {
 
 // ---- Program files ------------------------------------------------------------
 
-FileError ReadProgramFile(const QString& path, QString& text) {
+FileError ReadProgramFile(const QString& path, QString& text, bool* lineFeedsOnly) {
     QByteArray bytes;
     if (FileError e = ReadFileBytes(path, kDocumentSizeLimit, bytes); !e.ok()) return e;
     QString decoded;
@@ -248,6 +248,7 @@ FileError ReadProgramFile(const QString& path, QString& text) {
         }
         decoded = converted;
     }
+    if (lineFeedsOnly) *lineFeedsOnly = loneLineFeed && !bytes.contains('\r');
     text = decoded;
     return {};
 }

@@ -101,10 +101,12 @@ FileError UnencodableTextError(int line, const std::string& codePage);
 
 // Reads a program file into editor text.  Line ends are kept, except that a
 // line feed without a carriage return in front of it becomes CR LF, since the
-// editor and the compiler split lines at CR.  Errors: "File not found" and the
-// other read errors, "Invalid file format" for a file that is not text.
+// editor and the compiler split lines at CR.  `lineFeedsOnly` (when given)
+// tells whether every line end of the file was such a lone LF, so that a
+// save can write the file's own line ends back.  Errors: "File not found" and
+// the other read errors, "Invalid file format" for a file that is not text.
 // Only an ordinary file of at most kDocumentSizeLimit bytes is read.
-FileError ReadProgramFile(const QString& path, QString& text);
+FileError ReadProgramFile(const QString& path, QString& text, bool* lineFeedsOnly = nullptr);
 
 // Writes editor text as a program file, through the safe writer.  Text with a
 // character the code page cannot carry is not written ("Invalid procedure call

@@ -1,5 +1,7 @@
 #include "documents/MotionScript.h"
 
+#include <QByteArrayList>
+
 namespace modApp {
 
 QByteArray ScriptFileHeader() {
@@ -26,9 +28,19 @@ bool ScriptFileBytes(const QString& text, const std::string& codePage, QByteArra
 bool ScriptTextFromBytes(const QByteArray& bytes, const std::string& codePage, QString& text) {
     // The header is dropped as bytes, before decoding: its byte 144 is no
     // character in some code pages and must not swallow the text's first one.
+    // A zero byte is a character of the text like any other: the pieces
+    // between zero bytes are decoded each on its own (no code page uses a
+    // zero byte inside a character) and joined again around the zeros.
     QString body;
-    if (bytes.size() > kScriptHeaderSize && !DecodeFileText(bytes.mid(kScriptHeaderSize), codePage, body))
-        return false;
+    if (bytes.size() > kScriptHeaderSize) {
+        const QList<QByteArray> pieces = bytes.mid(kScriptHeaderSize).split('\0');
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            QString piece;
+            if (!DecodeFileText(pieces[i], codePage, piece)) return false;
+            if (i > 0) body += QChar(u'\0');
+            body += piece;
+        }
+    }
     body.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
     text = body;
     return true;

@@ -24,7 +24,9 @@ bool ScriptFileBytes(const QString& text, const std::string& codePage, QByteArra
 
 // Editor text of a file's bytes: the first 55 bytes are dropped whatever they
 // hold (a shorter file has no text), the rest is decoded and every CR becomes
-// CR LF.  Fails like DecodeFileText when the rest is not text.
+// CR LF; a lone LF stays as it is, and a zero byte is a zero character.
+// Fails like DecodeFileText when the rest holds bytes the code page does not
+// define.
 bool ScriptTextFromBytes(const QByteArray& bytes, const std::string& codePage, QString& text);
 
 // Writes editor text as a motion-script file through the safe writer.  A text

@@ -101,8 +101,10 @@ void MarkEditorSaved(platform::CodeEditor& editor) { editor.MarkSaved(); }
 // with a file-access error and the file stays as it is.
 FileError WriteDocumentText(frmDoc& doc, const QString& path) {
     if (platform::IsReadOnlyFile(path)) return MakeFileError(errPathFileAccess);
-    const QString text = doc.rt->WholeText();
-    return IsScriptPath(path) ? WriteScriptFile(path, text) : WriteProgramFile(path, text);
+    QString text = doc.rt->WholeText();
+    if (IsScriptPath(path)) return WriteScriptFile(path, text);
+    if (doc.LineFeedFile) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return WriteProgramFile(path, text);
 }
 
 void SaveActiveDocumentAs(int titleString, platform::CommonDialog& cd, QWidget* owner) {
@@ -221,8 +223,9 @@ bool OpenDocument(const QString& path) {
     // nothing behind (an empty window bound to it could overwrite it).
     const bool script = IsScriptPath(path);
     QString text;
+    bool lineFeedsOnly = false;
     if (platform::OwnStatusOf(path).Exists()) {
-        const FileError e = script ? ReadScriptFileChecked(path, text) : ReadProgramFile(path, text);
+        const FileError e = script ? ReadScriptFileChecked(path, text) : ReadProgramFile(path, text, &lineFeedsOnly);
         if (!e.ok()) {
             ShowFileError(e);
             return false;
@@ -249,7 +252,11 @@ bool OpenDocument(const QString& path) {
     doc->SetCaption(DocumentCaption(platform::DisplayFileName(path)));
     doc->HasFile = true;
     doc->FileName = path;
-    if (!script || !text.isEmpty()) doc->rt->LoadText(text);
+    // Line ends stay as the reader gave them (a script's lone LF, a program's
+    // lone CR), so that saving writes back the bytes the file was read from;
+    // a program file of lone LFs is written with LF again.
+    doc->LineFeedFile = lineFeedsOnly;
+    if (!script || !text.isEmpty()) doc->rt->LoadText(text, true);
     doc->Modified = false;  // loading the text is no change
     doc->rt->SetLanguageName(kLanguageName);
     doc->Show();

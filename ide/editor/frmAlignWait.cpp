@@ -111,8 +111,10 @@ void frmAlignWait::AlignProgram() {
         // The aligned text goes to the editor in one edit, which one undo
         // takes back (putting a new text would forget the undo history).
         rt->ReplaceAllLines(layout.Text, layout.Blanks);
-        rt->SetFirstVisibleLine(firstVisible);
+        // The caret goes back first: putting it scrolls it into view, and the
+        // view then returns to the line that was at its top.
         rt->PutCaret(selection.StartLineNo, selection.StartColNo);
+        rt->SetFirstVisibleLine(firstVisible);
         rt->SetChanged(true);
         doc->Modified = true;
         if (DocumentHost* host = frmDoc::Host())

@@ -34,6 +34,10 @@ frmDoc::frmDoc(QWidget* parent) : QMdiSubWindow(parent), rt(new platform::CodeEd
     rt->installEventFilter(this);
     connect(rt, &platform::CodeEditor::Change, this, &frmDoc::rt_Change);
     connect(rt, &platform::CodeEditor::SelChange, this, &frmDoc::rt_SelChange);
+    // The paste key follows the clipboard while this document is the active one.
+    connect(rt, &platform::CodeEditor::PasteStateChanged, this, [this] {
+        if (loaded_ && !unloaded_ && modApp::Docs(modApp::ActiveDoc) == this) UpdateEditButtons();
+    });
     ConnectEditorEvents();
 }
 

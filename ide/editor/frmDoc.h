@@ -133,6 +133,9 @@ public:
     bool HasFile = false;
     // The document number as decimal text.
     QString Tag;
+    // The program file ended every line with a lone LF: the editor holds its
+    // lines with CR LF, and saving writes LF again.
+    bool LineFeedFile = false;
 
     // ---- Window members ----------------------------------------------------------
     QString Caption() const { return windowTitle(); }

@@ -512,26 +512,47 @@ void frmDebugScreen::Form_Resize() {
     const double H = platform::PixelsToTwips(height()) + 1035 - platform::PixelsToTwips(top);
     const double W = platform::PixelsToTwips(width()) + kBorderTwips;
 
-    frame_Var->setGeometry(Px(60), top, Px(3075), Px(H - 1095));
-    Label1->setGeometry(Px(120), Px(90), Px(2835), Px(240));
-    Grid_Var->setGeometry(Px(120), Px(360), Px(2835), Px(H - 1455));
-    Grid_Prog->setGeometry(Px(3195), top + Px(60), Px(W - 3375), Px(H - 1215));
-
-    // Column widths in twips; a type name wider than its column in this
-    // font widens it, and the name column takes what is left of the grid's
-    // inside (its frame and vertical scroll bar excluded).
+    // Column widths in twips, each widened where its header or a text it can
+    // show does not fit in this font: the longest variable name, either type
+    // name, the widest decimal value (an Integer's 65535) and the widest
+    // hexadecimal one (FFFF).  The variables' pane grows by what its columns,
+    // the grid's frame and its vertical scroll bar need beyond the layout's
+    // grid width, and the program grid beside it gives up that much, so that
+    // every value reads without dragging a header or scrolling sideways.
+    QHeaderView* header = Grid_Var->horizontalHeader();
     const QFontMetrics fm(Grid_Var->font());
-    const int typeWidth = std::max({Px(650), fm.horizontalAdvance(LoadResString(4613)) + 12,
-                                    fm.horizontalAdvance(LoadResString(4614)) + 12});
+    const int textMargin = 2 * (Grid_Var->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid_Var) + 1);
+    const auto cellWidth = [&](const QString& text) { return fm.horizontalAdvance(text) + textMargin + 3; };
+    const auto columnWidth = [&](int column, double twips, std::initializer_list<QString> texts) {
+        int w = std::max(Px(twips), header->sectionSizeHint(column));
+        for (const QString& t : texts) w = std::max(w, cellWidth(t));
+        return w;
+    };
+    int nameWidth = columnWidth(0, 985, {});
+    for (int row = 0; row < Grid_Var->rowCount(); ++row)
+        if (const QTableWidgetItem* name = Grid_Var->item(row, 0)) nameWidth = std::max(nameWidth, cellWidth(name->text()));
+    const int typeWidth = columnWidth(1, 650, {LoadResString(4613), LoadResString(4614)});
+    const int decWidth = columnWidth(2, 600, {QStringLiteral("65535")});
+    const int hexWidth = columnWidth(3, 600, {QStringLiteral("FFFF")});
+    const int chrome = 2 * Grid_Var->frameWidth() + Grid_Var->verticalScrollBar()->sizeHint().width();
+    const int varWidth = std::max(Px(2835), nameWidth + typeWidth + decWidth + hexWidth + chrome);
+    const int extra = varWidth - Px(2835);
+
+    frame_Var->setGeometry(Px(60), top, Px(3075) + extra, Px(H - 1095));
+    Label1->setGeometry(Px(120), Px(90), Px(2835) + extra, Px(240));
+    Grid_Var->setGeometry(Px(120), Px(360), varWidth, Px(H - 1455));
+    Grid_Prog->setGeometry(Px(3195) + extra, top + Px(60), std::max(0, Px(W - 3375) - extra), Px(H - 1215));
+
+    // The name column takes what is left of the grid's inside.
     const auto inside = [](const QTableWidget* grid) {
         int w = grid->width() - 2 * grid->frameWidth();
         if (grid->verticalScrollBar()->isVisible()) w -= grid->verticalScrollBar()->sizeHint().width();
         return std::max(0, w);
     };
     Grid_Var->setColumnWidth(1, typeWidth);
-    Grid_Var->setColumnWidth(2, Px(600));
-    Grid_Var->setColumnWidth(3, Px(600));
-    Grid_Var->setColumnWidth(0, std::max(Px(400), inside(Grid_Var) - typeWidth - 2 * Px(600)));
+    Grid_Var->setColumnWidth(2, decWidth);
+    Grid_Var->setColumnWidth(3, hexWidth);
+    Grid_Var->setColumnWidth(0, std::max(nameWidth, inside(Grid_Var) - typeWidth - decWidth - hexWidth));
     Grid_Prog->setColumnWidth(0, Px(700));
     Grid_Prog->setColumnWidth(1, std::max(0, inside(Grid_Prog) - Px(700)));
 }

@@ -30,6 +30,7 @@
 #include "documents/modIni.h"
 #include "documents/modMain.h"
 #include "documents/modReg.h"
+#include "editor/DocCommandState.h"
 #include "editor/DocTabStrip.h"
 #include "editor/DockPanels.h"
 #include "link/frmRun.h"
@@ -181,6 +182,17 @@ void frmMain::InitWorkspace() {
         }
     } else {
         frmMainServices::OpenDocument(firstFile);
+    }
+
+    // The items and keys that act on a document are designed on; without a
+    // document window (a missing file not made, an empty recent list, a file
+    // that could not be opened) they stay off until one opens.
+    bool anyDocument = false;
+    for (int n = 1; !anyDocument && n <= frmMainServices::DocumentUpperBound(); ++n)
+        anyDocument = frmMainServices::DocumentWindow(n) != nullptr;
+    if (!anyDocument) {
+        DocCommandState::DisableMenus(this);
+        DocCommandState::DisableButtons(this);
     }
 
     // No close request is pending after start-up.

@@ -98,6 +98,90 @@ TEST_F(FilesDocuments, MotionScriptOpensAndSavesByteForByteInAnyLetterCase) {
     EXPECT_EQ(ReadAll(program), QByteArray("A\r\n"));
 }
 
+// A motion script holding zero bytes, lone line feeds and a CR LF pair opens
+// without a message; edited on another line and saved, it differs from the
+// file it was read from by that edit alone.
+TEST_F(FilesDocuments, MotionScriptKeepsZeroBytesAndEveryLineEndThroughAnEdit) {
+    const QByteArray header("This is Quarscript file\r\nDo not edit this contents !\x90\x00\x03", 55);
+    struct Case {
+        const char* language;
+        QLocale locale;
+        QByteArray first;   // the first line, replaced by the edit
+        QString edit;       // the new first line
+        QByteArray edited;  // its bytes
+    };
+    const Case cases[] = {
+        {"English", English(), "' greeting", QStringLiteral("' hello"), "' hello"},
+        {"Korean", Korean(), "' \xc0\xce\xbb\xe7", QStringLiteral("' 인사 끝"), "' \xc0\xce\xbb\xe7 \xb3\xa1"},
+    };
+    const QByteArray rest("\rMOVE G6A, 100, 100\nWAIT\rDELAY 5\0\rX\r\nSPEED 5\n\n\rEND", 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        LocaleScope locale(c.locale);
+        const QString path = folder_.file(QStringLiteral("moves.qsf"));
+        WriteAll(path, header + c.first + rest);
+        ScriptedMsgBox noBox;
+        ASSERT_TRUE(modApp::OpenDocument(path));
+        EXPECT_TRUE(noBox.Calls().empty());
+        frmDoc* doc = Active();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->rt->WholeText().endsWith(QStringLiteral("WAIT\r\nDELAY 5") + QChar(u'\0') +
+                                                  QStringLiteral("\r\nX\r\n\nSPEED 5\n\n\r\nEND")));
+
+        // Saved unchanged: the same bytes.
+        modApp::SaveActiveDocument();
+        EXPECT_EQ(ReadAll(path), header + c.first + rest);
+
+        // The first line replaced as the user would: only its bytes change.
+        const QString firstLine = doc->rt->LineText(0);
+        doc->rt->SelectRange(0, 0, 0, static_cast<int32_t>(firstLine.size()));
+        doc->rt->ReplaceSelectedText(c.edit);
+        EXPECT_TRUE(doc->Modified);
+        modApp::SaveActiveDocument();
+        EXPECT_EQ(ReadAll(path), header + c.edited + rest);
+        doc->Modified = false;
+        delete doc;
+        modApp::ResetDocuments();
+    }
+}
+
+// A program file keeps its line ends through an edit of another line: CR LF,
+// lone LF (held as CR LF, written as LF again) and lone CR alike.  Lines
+// typed into a file of lone LFs are written with LF too.
+TEST_F(FilesDocuments, ProgramFileKeepsItsLineEndsThroughAnEdit) {
+    struct Case {
+        QByteArray file;
+        QByteArray saved;  // after the first line became "X" and "END" was typed at the end
+    };
+    const Case cases[] = {
+        {"A\r\nB = 1\r\n\r\nC\r\n", "X\r\nB = 1\r\n\r\nC\r\nEND\r\n"},
+        {"A\nB = 1\n\nC\n", "X\nB = 1\n\nC\nEND\n"},
+        {"A\rB = 1\r\rC\r", "X\rB = 1\r\rC\rEND\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString path = folder_.file(QStringLiteral("walk.bas"));
+        WriteAll(path, c.file);
+        ASSERT_TRUE(modApp::OpenDocument(path));
+        frmDoc* doc = Active();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->rt->LineCount(), 5);
+        EXPECT_EQ(doc->rt->LineText(1), QStringLiteral("B = 1"));
+        modApp::SaveActiveDocument();
+        EXPECT_EQ(ReadAll(path), c.file);
+
+        doc->rt->SelectRange(0, 0, 0, 1);
+        doc->rt->ReplaceSelectedText(QStringLiteral("X"));
+        doc->rt->PutCaret(4, 0);
+        doc->rt->ReplaceSelectedText(QStringLiteral("END\r\n"));
+        modApp::SaveActiveDocument();
+        EXPECT_EQ(ReadAll(path), c.saved);
+        doc->Modified = false;
+        delete doc;
+        modApp::ResetDocuments();
+    }
+}
+
 TEST_F(FilesDocuments, AMissingFileIsOfferedForCreation) {
     const QString path = folder_.file(QStringLiteral("new.bas"));
     {

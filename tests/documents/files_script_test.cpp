@@ -132,14 +132,31 @@ TEST(FilesMotionScript, TheHeaderByteDoesNotSwallowAKoreanCharacter) {
     EXPECT_EQ(text, QStringLiteral("한\r\n글"));
 }
 
-TEST(FilesMotionScript, ABinaryBodyIsNotText) {
+// A zero byte is read as a character of the text, and every line end that is
+// not a CR stays as it is: the text written back gives the same bytes.
+TEST(FilesMotionScript, ZeroBytesAndLoneLineFeedsReadAndWriteBack) {
+    struct Case {
+        QByteArray body;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray("A\0B", 3), QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B")},
+        {QByteArray("\0", 1), QString(QChar(u'\0'))},
+        {QByteArray("MOVE G6A, 100\nWAIT\rEND"), QStringLiteral("MOVE G6A, 100\nWAIT\r\nEND")},
+        {QByteArray("A\r\nB\n\n\0\r", 8), QStringLiteral("A\r\n\nB\n\n") + QChar(u'\0') + QStringLiteral("\r\n")},
+    };
     LocaleScope english(English());
     ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("s.qsf"));
-    WriteAll(path, kHeader + QByteArray("A\0B", 3));
-    QString text = QStringLiteral("kept");
-    EXPECT_EQ(modApp::ReadScriptFileChecked(path, text).Number, modApp::errInvalidFileFormat);
-    EXPECT_EQ(text, QStringLiteral("kept"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toHex().toStdString());
+        WriteAll(path, kHeader + c.body);
+        QString text = QStringLiteral("old");
+        EXPECT_TRUE(modApp::ReadScriptFileChecked(path, text).ok());
+        EXPECT_EQ(text, c.text);
+        ASSERT_TRUE(modApp::WriteScriptFile(path, text).ok());
+        EXPECT_EQ(ReadAll(path), kHeader + c.body);
+    }
 }
 
 }  // namespace

@@ -346,6 +346,36 @@ TEST_F(AlignWindowTest, OneUndoableEditKeepingViewCaretAndListingLabels) {
     EXPECT_FALSE(doc->rt->CanUndo());
 }
 
+// The view's top line stays where it was wherever the caret stands: above
+// the view, inside it or below it.
+TEST_F(AlignWindowTest, ViewKeepsItsFirstLineWhereverTheCaretStands) {
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i) lines << QStringLiteral("  OUT %1, 1").arg(i);
+    modApp::NewDocument();
+    frmDoc* doc = modApp::Docs(1);
+    ASSERT_NE(doc, nullptr);
+    doc->rt->SetWholeText(lines.join("\r\n"));
+    QCoreApplication::processEvents();
+    struct Case {
+        int caretLine, caretColumn;
+    } cases[] = {{0, 0}, {0, 4}, {125, 2}, {900, 3}, {999, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caretLine);
+        doc->rt->PutCaret(c.caretLine, c.caretColumn);
+        doc->rt->SetFirstVisibleLine(120);
+        ASSERT_EQ(doc->rt->FirstVisibleLine(), 120);
+
+        frmAlignWait::ShowModal(host_);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(doc->rt->FirstVisibleLine(), 120);
+        const platform::EditorRange sel = doc->rt->Selection(true);
+        EXPECT_EQ(sel.StartLineNo, c.caretLine);
+        EXPECT_EQ(sel.StartColNo, c.caretColumn);
+    }
+    EXPECT_EQ(doc->rt->LineText(0), QStringLiteral("OUT 0, 1"));
+}
+
 TEST_F(AlignWindowTest, DeepProgramIsOneUndoStepAndKeepsItsBookmarks) {
     // Loops nested 300 deep around labels and Korean lines, each line
     // written with blanks of its own: aligned, the text is tens of times

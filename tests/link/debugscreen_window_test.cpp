@@ -4,6 +4,11 @@
 // stop, step or read shows nothing; the memory clear's transfer shows its
 // own error box once); the parallel port's step on the first model.
 #include "debugscreen_support.h"
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "platform/Twips.h"
 
 TEST(DebugScreenRules, CounterLineAndAddresses) {
     // Line table 17, 17, 20, 25 for lines 1 to 4.
@@ -307,4 +312,61 @@ TEST_F(DebugScreenTest, KoreanCaptions) {
     EXPECT_EQ(w.Label2->text(), QStringLiteral("10진"));
     EXPECT_EQ(w.Label4->text(), QStringLiteral("16진"));
     Screenshot(w, "frmDebugScreen_ko.png");
+}
+
+// Every value the window can hold reads in full without dragging a header:
+// the largest Integer, the widest hexadecimal value and a long variable
+// name, in both languages, at the window's first size and after resizes.
+TEST_F(DebugScreenTest, EveryValueReadsWithoutDraggingAHeader) {
+    Compile(u"DIM LONGVARIABLENAME_X AS INTEGER\r\nDIM B AS INTEGER\r\nDIM C AS BYTE\r\n"
+            u"LOOP1:\r\nC = C + 1\r\nGOTO LOOP1\r\n");
+    ASSERT_EQ(basic_.TotalVars, 3);
+    const int values[] = {10000, 65535, 255};
+    for (int i = 1; i <= 3; ++i) {
+        const int a = VarPos(i) + 256;
+        sim().setRam(a, static_cast<uint8_t>(values[i - 1] & 0xFF));
+        if (i < 3) sim().setRam(a + 1, static_cast<uint8_t>(values[i - 1] >> 8));
+    }
+    const auto readable = [](frmDebugScreen& w) {
+        QTableWidget* grid = w.Grid_Var;
+        const QAbstractItemView* view = grid;
+        int total = 0;
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_GE(grid->columnWidth(c), view->sizeHintForColumn(c));
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c));
+            total += grid->columnWidth(c);
+        }
+        EXPECT_GE(grid->columnWidth(0), platform::TwipsToPixels(985));
+        EXPECT_LE(total, grid->viewport()->width());
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        // The program grid stands beside the variables' pane, not over it.
+        EXPECT_GE(w.Grid_Prog->x(), w.frame_Var->geometry().right());
+        EXPECT_LE(w.Grid_Prog->geometry().right(), w.width());
+    };
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Korean, QLocale::SouthKorea)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        frmDebugScreen w(&main());
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(Text(w.Grid_Var, 0, 0), QStringLiteral("LONGVARIABLENAME_X"));
+        EXPECT_EQ(Text(w.Grid_Var, 0, 2), QStringLiteral("10000"));
+        EXPECT_EQ(Text(w.Grid_Var, 1, 2), QStringLiteral("65535"));
+        EXPECT_EQ(Text(w.Grid_Var, 1, 3), QStringLiteral("FFFF"));
+        EXPECT_EQ(Text(w.Grid_Var, 2, 2), QStringLiteral("255"));
+        w.show();
+        QCoreApplication::processEvents();
+        readable(w);
+        w.resize(w.width() + 300, w.height() + 100);
+        QCoreApplication::processEvents();
+        readable(w);
+        w.resize(100, 80);  // back to the main window's size
+        QCoreApplication::processEvents();
+        readable(w);
+        Screenshot(w, locale.language() == QLocale::Korean ? "frmDebugScreen_values_ko.png"
+                                                           : "frmDebugScreen_values_en.png");
+        w.close();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

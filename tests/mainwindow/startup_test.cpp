@@ -2,7 +2,9 @@
 // document (command line, recent list, new), the controller model, the help
 // file, the language of the compiler.
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -11,10 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "MainWindowFixture.h"
 #include "compiler/Text.h"
 #include "documents/Files.h"
 #include "editor/DocTabStrip.h"
+#include "editor/MenuItems.h"
+#include "editor/ToolbarKeys.h"
 #include "mainwindow/frmMainServices.h"
 #include "platform/FileNames.h"
 
@@ -254,4 +260,81 @@ TEST_F(MainWindowTest, WindowSettingsAreApplied) {
     EXPECT_TRUE(w.whitespace->isChecked());
     EXPECT_FALSE(w.hlline->isChecked());
     EXPECT_FALSE(w.quicknav->isChecked());
+}
+
+// A start that ends without a document window offers none of the commands
+// that act on a document, in the menus or on the toolbars; the first
+// document window brings them back.
+TEST_F(MainWindowTest, StartWithoutADocumentWindowOffersNoDocumentCommands) {
+    struct Case {
+        const char* name;
+        std::function<QString()> prepare;  // makes the files; gives the command line
+        int boxes;                         // message boxes the start shows, answered No or OK
+    };
+    const Case cases[] = {
+        {"missing file, not made", [this] { return HomeFile("missing.bas"); }, 1},
+        {"recent option with an empty list",
+         [this] {
+             WriteAll(HomeFile("qvv2.ini"), "[View]\r\nmnuRecent_Open=1\r\n");
+             return QString();
+         },
+         0},
+        {"motion script that cannot be opened",
+         [this] {
+             QDir(Home()).mkdir("moves.qsf");
+             return HomeFile("moves.qsf");
+         },
+         1},
+    };
+    const auto documentItems = [](frmMain& w, bool enabled) {
+        for (const MenuItems::Item& item : MenuItems::kItems) {
+            if (!item.name || !item.Has(MenuItems::kDocument)) continue;
+            QAction* a = nullptr;
+            for (QAction* each : w.findChildren<QAction*>(QString::fromLatin1(item.name)))
+                if (!each->menu()) a = each;
+            ASSERT_NE(a, nullptr) << item.name;
+            EXPECT_EQ(a->isEnabled(), enabled) << item.name;
+        }
+    };
+    const auto documentKeys = [](frmMain& w, ToolbarKeys::DocumentUse use, bool enabled) {
+        for (const ToolbarKeys::Toolbar& toolbar : ToolbarKeys::kToolbars) {
+            auto* bar = w.findChild<QToolBar*>(QString::fromLatin1(toolbar.name));
+            ASSERT_NE(bar, nullptr);
+            for (const ToolbarKeys::Key& k : toolbar) {
+                if (!k.key || k.use != use) continue;
+                QAction* key = nullptr;
+                for (QAction* a : bar->actions())
+                    if (a->property("Key").toString() == QLatin1String(k.key)) key = a;
+                ASSERT_NE(key, nullptr) << k.key;
+                EXPECT_EQ(key->isEnabled(), enabled) << toolbar.name << " " << k.key;
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString commandLine = c.prepare();
+        for (int i = 0; i < c.boxes; ++i) Boxes().Answer(platform::vbNo);
+        frmMain& w = Start(commandLine);
+        EXPECT_EQ(Boxes().Pending(), 0u);
+        ASSERT_TRUE(w.mdi->subWindowList().isEmpty());
+        documentItems(w, false);
+        documentKeys(w, ToolbarKeys::DocumentUse::Document, false);
+        documentKeys(w, ToolbarKeys::DocumentUse::Editor, false);
+
+        // A new document: its window switches the set on again, and the
+        // editing keys follow its empty editor (nothing to undo or copy).
+        w.new_Click();
+        ASSERT_EQ(w.mdi->subWindowList().size(), 1);
+        documentItems(w, true);
+        documentKeys(w, ToolbarKeys::DocumentUse::Document, true);
+        for (const char* key : {"undo", "redo", "cut", "copy"}) {
+            auto* bar = w.findChild<QToolBar*>(QStringLiteral("tbar2"));
+            for (QAction* a : bar->actions())
+                if (a->property("Key").toString() == QLatin1String(key)) {
+                    EXPECT_FALSE(a->isEnabled()) << key;
+                }
+        }
+        modApp::ResetDocuments();
+        QFile::remove(HomeFile("qvv2.ini"));
+    }
 }

@@ -2,6 +2,9 @@
 // its toolbar's table and shows a picture of its own, buttons are found by
 // key wherever they stand, and a key no table holds does nothing.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,4 +370,70 @@ TEST_F(ToolbarKeysTest, UndoAndRedoKeysFollowChangesThatLeaveTheCaret) {
         EXPECT_EQ(redoKey->isEnabled(), s.canRedo);
     }
     platform::CodeEditor::SetDialogResponder({});
+}
+
+namespace {
+
+// The clipboard is emptied before and after, so no other test sees its text.
+class PasteKeyTest : public ToolbarKeysTest {
+protected:
+    void SetUp() override {
+        ToolbarKeysTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override {
+        QGuiApplication::clipboard()->clear();
+        ToolbarKeysTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// The paste key is offered only when the clipboard holds text to insert, and
+// it follows the clipboard as it changes, without a move of the caret.
+TEST_F(PasteKeyTest, PasteKeyFollowsTheClipboard) {
+    frmMain& w = Start();
+    platform::CodeEditor* rt = ActiveEditor();
+    ASSERT_NE(rt, nullptr);
+    QAction* paste = frmMain::Button(w.tbar2, "paste");
+    ASSERT_NE(paste, nullptr);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // Nothing was ever copied: the key is off, and so is the editor's "can paste".
+    EXPECT_FALSE(rt->CanPaste());
+    EXPECT_FALSE(paste->isEnabled());
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool offered;
+    };
+    const Step steps[] = {
+        {"text from another program", [clipboard] { clipboard->setText(QStringLiteral("WAIT")); }, true},
+        {"an empty text", [clipboard] { clipboard->setText(QString()); }, false},
+        {"a picture alone",
+         [clipboard] {
+             QImage picture(4, 4, QImage::Format_RGB32);
+             picture.fill(Qt::red);
+             clipboard->setImage(picture);
+         },
+         false},
+        {"text again", [clipboard] { clipboard->setText(QStringLiteral("GOTO MAIN")); }, true},
+        {"cleared", [clipboard] { clipboard->clear(); }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled() == s.offered; }, 5000));
+        EXPECT_EQ(rt->CanPaste(), s.offered);
+    }
+
+    // Copying in the editor offers the key; the key inserts the copied text.
+    rt->SetWholeText("A = 1\r\n");
+    rt->SelectRange(0, 0, 0, 5);
+    Click(w.tbar2, "copy");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, 5000));
+    rt->PutCaret(1, 0);
+    Click(w.tbar2, "paste");
+    EXPECT_EQ(rt->WholeText(), "A = 1\r\nA = 1");
 }

@@ -96,6 +96,36 @@ TEST(MsgBox, RealBoxShowsPlainTextIconDefaultAndTitle) {
     EXPECT_EQ(defaultButton, QMessageBox::No);
 }
 
+// A box is at least as wide as its title bar needs: the title in a bold
+// font, beside the window's icon and three buttons, each as wide as the bar
+// is high.  Short texts under long titles, in every language.
+TEST(MsgBox, RealBoxIsAsWideAsItsTitle) {
+    const QString titles[] = {
+        QStringLiteral("Download Error"),
+        QStringLiteral("다운로드 에러"),
+        QStringLiteral("ダウンロードエラー"),
+        QStringLiteral("下载错误"),
+        QStringLiteral("Controller Error - Check controller status"),
+        QStringLiteral("컨트롤러 에러 - 컨트롤러 상태를 확인하십시오"),
+    };
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0;
+        QString shownTitle;
+        WhenBoxShows([&](QMessageBox* box) {
+            width = box->width();
+            shownTitle = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(MsgBox("OK", vbOKOnly, title), vbOK);
+        EXPECT_EQ(shownTitle, title);
+        EXPECT_GE(width, fm.horizontalAdvance(title) + 4 * fm.height());
+    }
+}
+
 TEST(MsgBox, ResponderAnswersWithoutAWindowAndRecords) {
     ScriptedMsgBox boxes;
     boxes.Answer(vbNo).Answer(vbRetry);

@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
                 if (word == "hand") {
                     int motor = 0, at = 0;
                     if (line >> motor >> at) sim.turnByHand(motor, static_cast<uint8_t>(at));
+                } else if (word == "ram") {
+                    int address = 0, value = 0;
+                    if (line >> address >> value) sim.setRam(address, static_cast<uint8_t>(value));
                 } else if (word == "wrong-echo") {
                     unsigned command = 0;
                     int byte = 0, skip = 0;
