@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -119,6 +121,29 @@ QFont DefaultEditorFont() {
     return f;
 }
 
+// Runs `moved` when a widget it watches moves or changes size.
+class MoveWatch : public QObject {
+public:
+    MoveWatch(QObject* parent, std::function<void()> moved) : QObject(parent), moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) moved_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> moved_;
+};
+
+// A list of files (not text) dragged from a file manager.
+bool IsFileList(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- The editor ------------------------------------------------------------------
@@ -159,6 +184,9 @@ CodeEditor::CodeEditor(QWidget* parent) : QsciScintilla(parent) {
         connect(clipboard, &QClipboard::dataChanged, this, [this] { emit PasteStateChanged(this); });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { CheckSelection(); });
     connect(this, &QsciScintilla::linesChanged, this, &CodeEditor::UpdateLineNumberMargin);
+    tipWatch_ = new MoveWatch(this, [this] { FollowCodeTip(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { FollowCodeTip(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { FollowCodeTip(); });
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int) {
         if (!lineTips_) return;
         QToolTip::showText(QCursor::pos(), LineNumberText(FirstVisibleLine()), this);
@@ -465,12 +493,33 @@ void CodeEditor::keyPressEvent(QKeyEvent* e) {
     }
     QsciScintilla::keyPressEvent(e);
     CheckSelection();
+    if (e->key() == Qt::Key_Space) emit SpaceKey(this, vxKey::ShiftOf(e->modifiers()));
 }
 
 void CodeEditor::keyReleaseEvent(QKeyEvent* e) {
     bool handled = false;
     emit KeyUp(this, vxKey::CodeOf(e), vxKey::ShiftOf(e->modifiers()), &handled);
     if (!handled) QsciScintilla::keyReleaseEvent(e);
+}
+
+bool CodeEditor::PassFileDrag(QDropEvent* e) {
+    if (!IsFileList(e->mimeData())) return false;
+    // Not taken here: the drag goes on to the widgets around the editor,
+    // up to the first that takes it (the main window opens the files).
+    e->ignore();
+    return true;
+}
+
+void CodeEditor::dragEnterEvent(QDragEnterEvent* e) {
+    if (!PassFileDrag(e)) QsciScintilla::dragEnterEvent(e);
+}
+
+void CodeEditor::dragMoveEvent(QDragMoveEvent* e) {
+    if (!PassFileDrag(e)) QsciScintilla::dragMoveEvent(e);
+}
+
+void CodeEditor::dropEvent(QDropEvent* e) {
+    if (!PassFileDrag(e)) QsciScintilla::dropEvent(e);
 }
 
 void CodeEditor::inputMethodEvent(QInputMethodEvent* e) {
@@ -875,6 +924,24 @@ void CodeEditor::ShowCodeTip() {
     tipWindow_->setFrameShape(QFrame::Box);
     PlaceCodeTip();
     tipWindow_->show();
+    // The tip stands under its line on the screen: it follows the windows
+    // around the editor when they move.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        w->installEventFilter(tipWatch_);
+        tipWatched_.emplace_back(w);
+    }
+}
+
+void CodeEditor::FollowCodeTip() {
+    if (!tip_ || !tipWindow_) return;
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const QPoint caret(static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos)),
+                       static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos)));
+    if (!viewport()->rect().contains(caret)) {
+        CloseCodeTip();
+        return;
+    }
+    PlaceCodeTip();
 }
 
 void CodeEditor::PlaceCodeTip() {
@@ -898,6 +965,9 @@ void CodeEditor::PlaceCodeTip() {
 
 void CodeEditor::CloseCodeTip() {
     tip_.reset();
+    for (const QPointer<QWidget>& w : tipWatched_)
+        if (w) w->removeEventFilter(tipWatch_);
+    tipWatched_.clear();
     if (tipWindow_) {
         tipWindow_->hide();
         tipWindow_->deleteLater();

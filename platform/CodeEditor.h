@@ -31,6 +31,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -46,6 +47,9 @@
 #include "platform/EditorLanguage.h"
 
 class QDialog;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QPrinter;
 
@@ -318,8 +322,12 @@ signals:
     // The clipboard's content changed, and with it what CanPaste answers.
     void PasteStateChanged(platform::CodeEditor* control);
     void KeyDown(platform::CodeEditor* control, int keyCode, int shift, bool* handled);
-    // After a key was released (the Space key's code tips use it).
+    // After a key was released.
     void KeyUp(platform::CodeEditor* control, int keyCode, int shift, bool* handled);
+    // The Space key was pressed and its blank went into the text (the caret
+    // stands after it); raised on the press, so that a key pressed before
+    // Space is let go finds the line as Space left it.
+    void SpaceKey(platform::CodeEditor* control, int shift);
     // x and y in pixels from the editor's top left corner.
     void MouseDown(platform::CodeEditor* control, int button, int shift, int x, int y, bool* handled);
     // A tip was asked for (cmdCodeTip).  *tipKind starts at 0 (no tip); a
@@ -332,6 +340,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // A list of files dragged over the text is not text to insert: it goes
+    // on to the window around the editor (the main window opens the files).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -378,6 +391,12 @@ private:
     void ShowCodeTip();
     void CloseCodeTip();
     void PlaceCodeTip();
+    // The view scrolled or a window around the editor moved: the open tip
+    // moves with its line, or closes when the line is no longer in view.
+    void FollowCodeTip();
+    // Leaves a drag event of a file list to the widgets around the editor;
+    // false (nothing done) for any other drag.
+    bool PassFileDrag(QDropEvent* e);
     void Find(bool forward);
     bool FindFrom(const QString& text, bool matchCase, bool wholeWord, bool forward, bool wrap);
     int ReplaceAll(const QString& text, const QString& with, bool matchCase, bool wholeWord);
@@ -418,6 +437,9 @@ private:
 
     std::unique_ptr<CodeTip> tip_;
     QLabel* tipWindow_ = nullptr;
+    // Sees the moves of the widgets around the editor while a tip is open.
+    QObject* tipWatch_ = nullptr;
+    std::vector<QPointer<QWidget>> tipWatched_;
 };
 
 // A window that is never shown and holds one editor, `source`, used only as

@@ -2,9 +2,17 @@
 // button, and the thin flat border of controls.
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 class QWidget;
 
 namespace platform {
+
+// The window type of a modeless window shown with an owner: the window
+// system keeps it above its owner while it is open (a click in the owner
+// does not bury it) and gives it no task-bar entry of its own.  A plain
+// Qt::Window with a parent widget is not owned by the window system.
+inline constexpr Qt::WindowType kOwnedWindow = Qt::Dialog;
 
 // Puts the window into the always-on-top band without moving or resizing it.
 void SetStaysOnTop(QWidget* window);

@@ -156,24 +156,22 @@ void CaptureToMoveLine() {
     }
 
     // Each motor with a position in the line takes the reported one and is
-    // switched on again.  A reply outside the servo range keeps the line's
-    // value and leaves that servo off; a motor without a position in the line
-    // is left alone.
-    std::array<uint8_t, 8> values{};
+    // switched on again.  A reply outside the servo range empties the field
+    // and leaves that servo off: the line shows which servo gave no pose,
+    // instead of an old value that a later run would drive it to.  A motor
+    // without a position in the line is left alone and keeps its empty field.
+    std::array<uint8_t, 8> values{};  // 0: an empty field
     for (int i = 0; i < group->motors; ++i) {
         const int motor = group->firstMotor + i;
         const uint8_t old = linePositions[static_cast<size_t>(motor)];
         const uint8_t now = reply[static_cast<size_t>(i)];
-        if (Valid(old) && Valid(now)) {
-            values[static_cast<size_t>(i)] = now;
-            vxIO::WritePositionPair(static_cast<int16_t>(motor), now);
-            if (LinkOk()) vxIO::SetMotorOn(static_cast<int16_t>(motor), true);
-            if (!LinkOk()) {
-                CloseSerialKeepingError();
-                return;
-            }
-        } else {
-            values[static_cast<size_t>(i)] = old;
+        if (!Valid(old) || !Valid(now)) continue;
+        values[static_cast<size_t>(i)] = now;
+        vxIO::WritePositionPair(static_cast<int16_t>(motor), now);
+        if (LinkOk()) vxIO::SetMotorOn(static_cast<int16_t>(motor), true);
+        if (!LinkOk()) {
+            CloseSerialKeepingError();
+            return;
         }
     }
 

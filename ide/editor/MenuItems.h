@@ -13,7 +13,8 @@
 //   editor sees it and runs that command of its host (frmDoc's key
 //   handler); the other keys go on to the editor and the menus;
 // - the main window's motion lock holds back the keys marked kController,
-//   whatever further modifiers are held.
+//   whatever further modifiers are held (the keys that talk to the
+//   controller, whose port a motion window holds; F2 compiles beside it).
 // The items are found on the main window by their objectName (and the
 // elements of an item array by their "Index" property as well): a test
 // checks that each name here names exactly one item there.
@@ -96,7 +97,7 @@ inline constexpr Item kItems[] = {
     {"mnuReplace", Qt::CTRL | Qt::Key_H, &DocumentHost::mnuReplace_Click, kDocument},
     {"goto", Qt::CTRL | Qt::Key_G, &DocumentHost::goto_Click, kDocument},
     // Compile
-    {"mnuMake", Qt::Key_F2, &DocumentHost::mnuMake_Click, kExactly | kController},
+    {"mnuMake", Qt::Key_F2, &DocumentHost::mnuMake_Click, kExactly},
     {"mnuDown", Qt::CTRL | Qt::Key_D, &DocumentHost::mnuDown_Click, kController},
     {"mnuAllRun", Qt::Key_F9},
     // Controller

@@ -172,9 +172,9 @@ public:
     void rt_SelChange(platform::CodeEditor* control);
     // Every key that reaches the editor, before the editor acts on it.
     void rt_KeyDown(platform::CodeEditor* control, int KeyCode, int Shift, bool* handled);
-    // After a key went in: Space after the first word of a line asks for a
-    // code tip.
-    void rt_KeyUp(platform::CodeEditor* control, int KeyCode, int Shift, bool* handled);
+    // Space pressed (its blank is in): Space after the first word of a
+    // line asks for a code tip.
+    void rt_SpaceKey(platform::CodeEditor* control, int Shift);
     void rt_MouseDown(platform::CodeEditor* control, int Button, int Shift, int x, int y, bool* handled);
     void rt_CodeTipRequest(platform::CodeEditor* control, int* TipKind);
     void rt_CodeTipUpdate(platform::CodeEditor* control, platform::CodeTip* Tip);

@@ -59,7 +59,7 @@ void frmDoc::ConnectEditorEvents() {
     (void)lookupSet;
     connect(rt, &CodeEditor::FocusIn, this, &frmDoc::rt_FocusIn);
     connect(rt, &CodeEditor::KeyDown, this, &frmDoc::rt_KeyDown);
-    connect(rt, &CodeEditor::KeyUp, this, &frmDoc::rt_KeyUp);
+    connect(rt, &CodeEditor::SpaceKey, this, &frmDoc::rt_SpaceKey);
     connect(rt, &CodeEditor::MouseDown, this, &frmDoc::rt_MouseDown);
     connect(rt, &CodeEditor::CodeTipRequest, this, &frmDoc::rt_CodeTipRequest);
     connect(rt, &CodeEditor::CodeTipUpdate, this, &frmDoc::rt_CodeTipUpdate);
@@ -92,10 +92,11 @@ void frmDoc::rt_KeyDown(platform::CodeEditor* control, int KeyCode, int Shift, b
     if (!(KeyCode == vxKey::F4 && Shift == 0)) modMain::CapturePending = false;
 }
 
-void frmDoc::rt_KeyUp(platform::CodeEditor* control, int KeyCode, int Shift, bool* handled) {
+// Checked on the press, not the release: a fast typist's next letter,
+// pressed before Space is let go, is not yet in the line.
+void frmDoc::rt_SpaceKey(platform::CodeEditor* control, int Shift) {
     (void)control;
-    (void)handled;
-    if (KeyCode != vxKey::Space || Shift != 0) return;
+    if (Shift != 0) return;
     QAction* option = Host() ? Host()->CodeTipOption() : nullptr;
     if (!option || !option->isChecked()) return;
     const platform::EditorRange range = rt->Selection(true);

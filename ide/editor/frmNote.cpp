@@ -60,7 +60,7 @@ void frmNote::Form_Load() {
     iniPath_ = modApp::AddBackslash(modApp::AppPath()) + QStringLiteral("qvv2.ini");
     modMain::LocalizeForm(this);
     modGeneral::MakeTopMost(this);
-    txt_Note->move(1, 1);
+    txt_Note->move(platform::TwipsToPixels(1), platform::TwipsToPixels(1));
     const platform::ProfileBatch batch;  // one read of the settings file
     left_ = Stored(QStringLiteral("left"), "1980", iniPath_);
     top_ = Stored(QStringLiteral("top"), "1980", iniPath_);
@@ -71,7 +71,14 @@ void frmNote::Form_Load() {
     Form_Resize();
 }
 
-void frmNote::Form_Resize() { txt_Note->resize(std::max(0, width() - 10), std::max(0, height() - 10)); }
+// The text box fills the window but for a margin of 10 twips (a pixel),
+// counted in the window's own units.
+void frmNote::Form_Resize() {
+    const auto lessMargin = [](int pixels) {
+        return std::max(0, platform::TwipsToPixels(platform::PixelsToTwips(pixels) - 10));
+    };
+    txt_Note->resize(lessMargin(width()), lessMargin(height()));
+}
 
 void frmNote::Form_Unload() {
     if (unloaded_) return;

@@ -26,7 +26,12 @@
 #include "link/DownloadProgram.h"
 #include "link/vxIO_Windows.h"
 #include "mainwindow/ImageList.h"
+#include "motion/frmMove32_G6.h"
+#include "motion/frmMoveKESTRA.h"
+#include "motion/frmZero32.h"
+#include "motion/frmZeroKESTRA.h"
 #include "platform/Twips.h"
+#include "platform/UiLanguage.h"
 
 namespace {
 frmMain* g_instance = nullptr;
@@ -52,9 +57,22 @@ protected:
                 break;
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
+                if (watched == main_) {
+                    // A key that no widget took on its way up: the shortcut
+                    // of an item of a locked menu does nothing now, so it
+                    // says why (the override comes once per key press).
+                    auto* key = static_cast<QKeyEvent*>(event);
+                    if (event->type() == QEvent::ShortcutOverride && main_->MotionLocked() && !key->isAutoRepeat() &&
+                        IsLockedMenuKey(key))
+                        main_->HeldBackByMotionWindow();
+                    break;
+                }
                 if (main_->MotionLocked() && IsControllerKey(static_cast<QKeyEvent*>(event))) {
                     // Taken here: neither a menu shortcut nor the document
-                    // window's key handler sees it.
+                    // window's key handler sees it.  The press (after its
+                    // override) says why, once per key.
+                    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                        main_->HeldBackByMotionWindow();
                     event->accept();
                     return true;
                 }
@@ -71,6 +89,22 @@ private:
             auto* menu = qobject_cast<QMenu*>(o);
             if (!menu) break;
             if (!menu->menuAction()->isEnabled()) return true;
+        }
+        return false;
+    }
+
+    // Whether the key is the shortcut of an item of the menus that the
+    // motion lock disables.
+    bool IsLockedMenuKey(const QKeyEvent* key) const {
+        const QKeySequence pressed(key->keyCombination());
+        for (const QMenu* menu : {main_->mnuSet, main_->mnuBuild, main_->mnuController})
+            if (menu && HasShortcut(*menu, pressed)) return true;
+        return false;
+    }
+    static bool HasShortcut(const QMenu& menu, const QKeySequence& keys) {
+        for (const QAction* item : menu.actions()) {
+            if (item->menu() ? HasShortcut(*item->menu(), keys) : !item->isSeparator() && item->shortcut() == keys)
+                return true;
         }
         return false;
     }
@@ -118,6 +152,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildStatusBar();
 
     commandLock_ = new CommandLock(this);
+    installEventFilter(commandLock_);
     for (QMenu* menu : findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         for (QAction* item : menu->actions())
             if (!item->isSeparator() && !item->menu()) item->installEventFilter(commandLock_);
@@ -617,6 +652,40 @@ void frmMain::SetButtonImage(QAction* button, int index) {
 }
 
 bool frmMain::MotionLocked() const { return mnuController && !mnuController->menuAction()->isEnabled(); }
+
+namespace {
+
+// Short enough, with a window's title, for the status bar's first panel.
+const platform::LocalizedText kHeldBackBy = {
+    "\"%1\" is open: command not carried out.",
+    "\"%1\" 창이 열려 있음: 명령을 실행하지 않았습니다.",
+    "「%1」が開いています: コマンドは実行されませんでした。",
+    "“%1”已打开: 命令未执行。",
+};
+
+// The motion or zero-point window that is open, or nullptr.
+const QWidget* OpenMotionWindow() {
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        if (qobject_cast<const frmMove32_G6*>(w) || qobject_cast<const frmMoveKESTRA*>(w) ||
+            qobject_cast<const frmZero32*>(w) || qobject_cast<const frmZeroKESTRA*>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void frmMain::HeldBackByMotionWindow() {
+    const QWidget* window = OpenMotionWindow();
+    // Without the window (it is going), the title of the real-time window's
+    // menu item names what holds the lock.
+    QString name = window ? window->windowTitle() : mnuMotorControl->text();
+    name.remove(u'&');
+    heldBackText_ = platform::Localized(kHeldBackBy).arg(name);
+    if (QLabel* p1 = Panel(1)) p1->setText(heldBackText_);
+    QApplication::beep();
+}
 
 // Empties the Assist Window's label list and selects its first tab, when
 // the Assist Window exists.

@@ -358,8 +358,11 @@ public:
     // True while the motion lock holds (the Controller menu is disabled).
     // The editor's controller keys (those editor/MenuItems.h marks
     // kController) do nothing then, and no item of a disabled menu runs by
-    // its shortcut key.
+    // its shortcut key; each such key says why (HeldBackByMotionWindow).
     bool MotionLocked() const;
+    // A key held back by the motion lock: a beep, and status panel 1 names
+    // the open window that holds the lock.  MotionUnlock clears the text.
+    void HeldBackByMotionWindow();
     void mnuLab_Click() {}
     void mnuStdioMaker_Click() {}
     void Command1_Click() {}
@@ -454,4 +457,5 @@ private:
     std::unique_ptr<vxIO::QuietWaitNotice> quietWaitNotice_;
     QList<QAction*> windowListItems_;
     QObject* commandLock_ = nullptr;  // holds back locked keys (frmMain.cpp)
+    QString heldBackText_;            // what panel 1 says of the last key held back
 };

@@ -113,7 +113,13 @@ static void SetMotionMenusEnabled(frmMain& w, bool enabled) {
 
 void frmMain::MotionLock() { SetMotionMenusEnabled(*this, false); }
 
-void frmMain::MotionUnlock() { SetMotionMenusEnabled(*this, true); }
+void frmMain::MotionUnlock() {
+    SetMotionMenusEnabled(*this, true);
+    // What a key held back by the lock said is over with it.
+    QLabel* p1 = Panel(1);
+    if (p1 && !heldBackText_.isEmpty() && p1->text() == heldBackText_) p1->clear();
+    heldBackText_.clear();
+}
 
 // ---- Compile ----------------------------------------------------------------------
 

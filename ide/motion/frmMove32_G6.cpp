@@ -25,6 +25,7 @@
 #include "motion/ServoKnob.h"
 #include "platform/CommControl.h"
 #include "platform/Twips.h"
+#include "platform/WindowStyle.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool frmMove32_G6::Open(QWidget* owner) {
 frmMove32_G6* frmMove32_G6::Loaded() { return g_loaded.data(); }
 
 frmMove32_G6::frmMove32_G6(QWidget* owner)
-    : QWidget(owner, Qt::Window),
+    : QWidget(owner, platform::kOwnedWindow),
       moves_(kMotors, LiveMoves::Order::RoundRobin, 10,
              [this](LiveMoves::Kind, int index, int16_t value) { return SendMove(index, value); }) {
     setObjectName(QStringLiteral("frmMove32_G6"));

@@ -30,6 +30,7 @@
 #include "link/frmWait.h"
 #include "link/vxIO_Windows.h"
 #include "platform/Twips.h"
+#include "platform/WindowStyle.h"
 #include "vxServoSlide2.h"
 
 using modUserRobot::MotorTable;
@@ -81,7 +82,7 @@ bool frmMoveKESTRA::Show() {
 frmMoveKESTRA* frmMoveKESTRA::Loaded() { return g_loaded; }
 
 frmMoveKESTRA::frmMoveKESTRA(QWidget* owner)
-    : QWidget(owner, Qt::Window),
+    : QWidget(owner, platform::kOwnedWindow),
       live_(modUserRobot::kSlots, LiveMoves::Order::LowestFirst, 20, [this](LiveMoves::Kind kind, int index, int16_t) {
           return kind == LiveMoves::Kind::Switch ? SendSwitch(index) : SendMove(index);
       }) {

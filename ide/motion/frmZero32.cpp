@@ -19,6 +19,7 @@
 #include "protocol/modMainDelay.h"
 #include "link/vxIO_Windows.h"
 #include "motion/ZeroPoints.h"
+#include "platform/WindowStyle.h"
 #include "vxServoDIR.h"
 #include "vxServoUpDown.h"
 
@@ -87,7 +88,7 @@ void FillGrid(QGroupBox* frame, const std::array<Control*, map::kServoSlots>& co
 
 frmZero32::frmZero32(QWidget* owner)
     : ZeroPoints::Window(owner, map::kServoSlots, false), Servos(map::LinkModel(vxIO::Model()).servos) {
-    setWindowFlag(Qt::Window, true);
+    setWindowFlag(platform::kOwnedWindow, true);
     setObjectName(QStringLiteral("frmZero32"));
     setProperty("Tag", QStringLiteral("4515"));
     setWindowTitle(QStringLiteral("24 Servos Zero Setting Window"));

@@ -17,6 +17,7 @@
 #include "link/vxIO_Windows.h"
 #include "motion/ZeroPoints.h"
 #include "motion/modUserRobot.h"
+#include "platform/WindowStyle.h"
 #include "vxServoUpDown.h"
 
 namespace {
@@ -41,7 +42,7 @@ QPushButton* Button(QWidget* parent, const QString& name, const char* tag, const
 }  // namespace
 
 frmZeroKESTRA::frmZeroKESTRA(QWidget* owner) : ZeroPoints::Window(owner, modUserRobot::kSlots, true) {
-    setWindowFlag(Qt::Window, true);
+    setWindowFlag(platform::kOwnedWindow, true);
     setObjectName(QLatin1String(kFormName));
     setProperty("Tag", QStringLiteral("7017"));
     setWindowTitle(QStringLiteral("VORTAN Zero Set"));

@@ -58,11 +58,11 @@ TEST_F(CaptureTest, TwoPressesRewriteTheLineKeepingItsCommentAndIndentation) {
                            {0xE7, 2},
                            WritePair(4, 100),
                            {0xE7, 4}}));
-    // Motor 3 had no position and is left alone; motor 5 keeps the line's
-    // value and stays off.
-    EXPECT_EQ(Editor().LineText(1), QStringLiteral("  MOVE G6A, 95, 120, 130,    , 100, 100  ' pose A"));
+    // Motor 3 had no position and is left alone; motor 5's field is emptied
+    // (not left at the line's old value) and the servo stays off.
+    EXPECT_EQ(Editor().LineText(1), QStringLiteral("  MOVE G6A, 95, 120, 130,    , 100,      ' pose A"));
     EXPECT_EQ(Editor().WholeText(),
-              QStringLiteral("MAIN:\r\n  MOVE G6A, 95, 120, 130,    , 100, 100  ' pose A\r\nGOTO MAIN\r\n"));
+              QStringLiteral("MAIN:\r\n  MOVE G6A, 95, 120, 130,    , 100,      ' pose A\r\nGOTO MAIN\r\n"));
     EXPECT_FALSE(modMain::CapturePending);
     EXPECT_EQ(modMain::CaptureLine, 0);
     EXPECT_TRUE(modMain::CaptureFile.isEmpty());
@@ -108,6 +108,12 @@ TEST_F(CaptureTest, FieldLayoutOfBothFamiliesAndLanguages) {
          0,
          0xD7,
          "move g6a, 90,  90,  90,  90,  90,  90 'x"},
+        {"replies outside 10 to 190 leave empty fields",
+         "MOVE G6C, 100, 100, 100, 100, 100, 100",
+         {200, 5, 73, 0, 100, 9},
+         12,
+         0xD9,
+         "MOVE G6C,   ,    ,  73,    , 100,    "},
     };
     int fileNo = 0;
     for (const auto& c : cases) {

@@ -55,7 +55,9 @@ TEST_F(NoteWindowTest, OpensAtTheDefaultsWithoutASection) {
     // 1980, 1980, 4170 x 4890 twips at 15 twips a pixel.
     EXPECT_EQ(note->pos(), QPoint(132, 132));
     EXPECT_EQ(note->size(), QSize(278, 326));
-    EXPECT_EQ(note->txt_Note->geometry(), QRect(1, 1, 268, 316));
+    // The text box fills the window but for 10 twips, a pixel, at the right
+    // and the bottom.
+    EXPECT_EQ(note->txt_Note->geometry(), QRect(0, 0, 277, 325));
     EXPECT_TRUE(note->windowFlags() & Qt::WindowStaysOnTopHint);
     // A second opening shows the same window.
     frmNote::ShowNote();
@@ -68,6 +70,7 @@ TEST_F(NoteWindowTest, PlaceAndSizeAreKeptButNotTheText) {
     note->txt_Note->setPlainText(QStringLiteral("remember the knee servo"));
     note->move(200, 150);
     note->resize(300, 240);
+    EXPECT_EQ(note->txt_Note->geometry(), QRect(0, 0, 299, 239));
     note->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(note.isNull());

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLocale>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,72 @@ TEST_F(EditorEventsTest, TipClosesWhenTheCaretLeavesItsLineOrGoesLeftOfItsStart)
     ASSERT_NE(rt_->OpenCodeTip(), nullptr);
     rt_->hide();
     EXPECT_EQ(rt_->OpenCodeTip(), nullptr);
+}
+
+// A fast typist presses the next key before letting Space go: the tip
+// comes on the press of Space, not on its release.
+TEST_F(EditorEventsTest, ATipComesUpWhenTheNextLetterIsPressedBeforeSpaceIsLetGo) {
+    rt_->show();
+    modMain::Basic().cmdLang = 0;
+    rt_->SetWholeText(QString());
+    Type(rt_, QStringLiteral("MOVE"));
+    QTest::keyPress(rt_, Qt::Key_Space);
+    QTest::sendKeyEvent(QTest::Press, rt_, Qt::Key_G, QStringLiteral("g"), Qt::NoModifier);
+    QTest::keyRelease(rt_, Qt::Key_Space);
+    QTest::sendKeyEvent(QTest::Release, rt_, Qt::Key_G, QStringLiteral("g"), Qt::NoModifier);
+    EXPECT_EQ(rt_->LineText(0), QStringLiteral("MOVE g"));
+    EXPECT_EQ(TipText(), QStringLiteral("MOVE <Group,> [Degree], ..."));
+
+    // A Space held down with Shift is no tip key.
+    rt_->SetWholeText(QString());
+    Type(rt_, QStringLiteral("MOVE"));
+    QTest::keyClick(rt_, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(rt_->OpenCodeTip(), nullptr);
+}
+
+// An open tip stands under its line: it moves with the line when the view
+// scrolls and with the window when the window moves, and closes once its
+// line has left the view.
+TEST_F(EditorEventsTest, AnOpenTipFollowsItsLineAndClosesWhenTheLineLeavesTheView) {
+    rt_->show();
+    modMain::Basic().cmdLang = 0;
+    QString text;
+    for (int i = 0; i < 200; ++i) text += QStringLiteral("MOVE\r\n");
+    rt_->SetWholeText(text);
+    rt_->SetFirstVisibleLine(0);
+    rt_->PutCaret(4, 4);
+    Type(rt_, QStringLiteral(" "));
+    ASSERT_NE(rt_->OpenCodeTip(), nullptr);
+    const QPoint opened = rt_->CodeTipWindow()->pos();
+    const int lineHeight = static_cast<int>(rt_->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    ASSERT_GT(lineHeight, 0);
+
+    // One notch of the wheel down: the tip goes up with its line.
+    const auto wheel = [this](int notches) {
+        QWidget* view = rt_->viewport();
+        const QPointF at = view->rect().center();
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    wheel(1);
+    const int scrolled = rt_->FirstVisibleLine();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_LT(scrolled, 4);
+    ASSERT_NE(rt_->OpenCodeTip(), nullptr);
+    EXPECT_EQ(rt_->CodeTipWindow()->pos(), opened - QPoint(0, scrolled * lineHeight));
+
+    // The window moves: the tip moves with it.
+    const QPoint shown = rt_->CodeTipWindow()->pos();
+    const QPoint by(40, 30);
+    host_->move(host_->pos() + by);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rt_->CodeTipWindow() && rt_->CodeTipWindow()->pos() == shown + by; }));
+
+    // Scrolled past its line: the tip closes.
+    wheel(3);
+    ASSERT_GT(rt_->FirstVisibleLine(), 4);
+    EXPECT_EQ(rt_->OpenCodeTip(), nullptr);
+    EXPECT_EQ(rt_->CodeTipWindow(), nullptr);
 }
 
 TEST_F(EditorEventsTest, AnyKeyButABareF4ClearsAPendingCapture) {

@@ -5,6 +5,7 @@
 // simulated controller, and the document commands follow the documents.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
@@ -244,12 +245,16 @@ TEST_F(CommandKeysTest, MotionLockHoldsTheControllerKeysBack) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
+        bool inEditor;   // held back in the editor (F2 compiles there)
+        bool elsewhere;  // held back elsewhere (F10 is a key of the editor alone)
     };
     const Case locked[] = {
-        {Qt::Key_F2, Qt::NoModifier},  {Qt::Key_F4, Qt::NoModifier},     {Qt::Key_F5, Qt::NoModifier},
-        {Qt::Key_F6, Qt::NoModifier},  {Qt::Key_F10, Qt::NoModifier},    {Qt::Key_F11, Qt::NoModifier},
-        {Qt::Key_F12, Qt::NoModifier}, {Qt::Key_D, Qt::ControlModifier}, {Qt::Key_F9, Qt::NoModifier},
-        {Qt::Key_F7, Qt::NoModifier},
+        {Qt::Key_F2, Qt::NoModifier, false, true},  {Qt::Key_F4, Qt::NoModifier, true, true},
+        {Qt::Key_F5, Qt::NoModifier, true, true},   {Qt::Key_F6, Qt::NoModifier, true, true},
+        {Qt::Key_F10, Qt::NoModifier, true, false}, {Qt::Key_F11, Qt::NoModifier, true, true},
+        {Qt::Key_F12, Qt::NoModifier, true, true},  {Qt::Key_D, Qt::ControlModifier, true, true},
+        {Qt::Key_F9, Qt::NoModifier, true, true},   {Qt::Key_F7, Qt::NoModifier, true, true},
+        {Qt::Key_F7, Qt::ControlModifier, true, true},
     };
     SpyMain& w = StartSpy();
     platform::CodeEditor* rt = ActiveEditor();
@@ -260,13 +265,21 @@ TEST_F(CommandKeysTest, MotionLockHoldsTheControllerKeysBack) {
     slots_.clear();
     for (const Case& c : locked) {
         for (QWidget* focus : {static_cast<QWidget*>(rt), static_cast<QWidget*>(w.TB)}) {
+            if (!(focus == rt ? c.inEditor : c.elsewhere)) continue;
             SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString() + " on " +
                          focus->objectName().toStdString());
+            w.Panel(1)->clear();
             Press(focus, c.key, c.modifiers);
             EXPECT_TRUE(w.calls.isEmpty()) << w.calls.join(' ').toStdString();
             EXPECT_TRUE(slots_.isEmpty()) << slots_.join(' ').toStdString();
+            // A key held back says why.
+            EXPECT_FALSE(w.Panel(1)->text().isEmpty());
         }
     }
+    // F2 in the editor compiles beside the motion window: it needs no port.
+    Press(rt, Qt::Key_F2, Qt::NoModifier);
+    EXPECT_EQ(w.calls, QStringList{"mnuMake_Click"});
+    w.calls.clear();
     // The editor's own keys and the document commands stay free.
     rt->SetWholeText(QString());
     Press(rt, Qt::Key_A, Qt::NoModifier);
@@ -275,6 +288,7 @@ TEST_F(CommandKeysTest, MotionLockHoldsTheControllerKeysBack) {
     EXPECT_EQ(w.calls, QStringList{"save_Click"});
 
     w.MotionUnlock();
+    EXPECT_TRUE(w.Panel(1)->text().isEmpty());  // what the lock said goes with it
     w.calls.clear();
     Press(rt, Qt::Key_F2, Qt::NoModifier);
     Press(w.TB, Qt::Key_F5, Qt::NoModifier);

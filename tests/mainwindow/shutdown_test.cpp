@@ -2,14 +2,19 @@
 // closes and when it refuses to close), drag and drop of files, the layout
 // of the status bar.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+
+#include <array>
 
 #include "MainWindowFixture.h"
 #include "documents/Documents.h"
@@ -20,6 +25,7 @@
 #include "link/frmWait.h"
 #include "documents/modIni.h"
 #include "mainwindow/frmMainServices.h"
+#include "platform/CodeEditor.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -129,6 +135,61 @@ TEST_F(MainWindowTest, DroppedFilesOpenInListOrderUntilOneFails) {
     effect = 1;
     w.MDIForm_OLEDragOver(&text, effect);
     EXPECT_EQ(effect, 0);
+}
+
+// Files dragged onto the text of a maximised document, most of the window,
+// open as documents like files dropped anywhere else on the main window;
+// dragged text still goes into the text.
+TEST_F(MainWindowTest, FilesDroppedOnTheTextOpenAsDocuments) {
+    Start();
+    frmDoc* untitled = modApp::Docs(modApp::ActiveDoc);
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_TRUE(untitled->isMaximized());
+    QWidget* text = untitled->rt->viewport();
+    const QPoint at = text->rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    // The drag's enter, a move and the drop, where the pointer is over the
+    // text; whether each was accepted.
+    const auto drag = [&](const QMimeData& data) {
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text, &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text, &move);
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text, &drop);
+        return std::array<bool, 3>{enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
+    };
+
+    const QString first = HomeFile("first.bas");
+    const QString second = HomeFile("second.bas");
+    WriteAll(first, "WAIT\r\n");
+    WriteAll(second, "END\r\n");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    const int before = frmMainServices::DocumentUpperBound();
+    EXPECT_EQ(drag(files), (std::array<bool, 3>{true, true, true}));
+    ASSERT_EQ(frmMainServices::DocumentUpperBound(), before + 2);
+    EXPECT_EQ(frmMainServices::DocumentFileName(before + 1), first);
+    EXPECT_EQ(frmMainServices::DocumentFileName(before + 2), second);
+    EXPECT_EQ(modApp::Docs(before + 2)->rt->WholeText(), "END\r\n");
+    EXPECT_TRUE(untitled->rt->WholeText().isEmpty());
+    EXPECT_FALSE(untitled->Modified);
+
+    // Text dragged from elsewhere is the editor's: it goes in at the pointer.
+    QMimeData words;
+    words.setText(QStringLiteral("WAIT"));
+    frmDoc* target = modApp::Docs(before + 2);
+    target->rt->SetWholeText(QString());
+    QWidget* targetText = target->rt->viewport();
+    const QPoint start = targetText->rect().topLeft() + QPoint(2, 2);
+    QDragEnterEvent enter(start, actions, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(targetText, &enter);
+    QDragMoveEvent move(start, actions, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(targetText, &move);
+    QDropEvent drop(start, actions, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(targetText, &drop);
+    EXPECT_EQ(target->rt->WholeText(), "WAIT");
+    EXPECT_EQ(frmMainServices::DocumentUpperBound(), before + 2);
 }
 
 TEST_F(MainWindowTest, StatusPanelOneTakesTheRestAndKeepsItWhenTooNarrow) {
