@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -386,6 +387,10 @@ void frmMain::FitMenuBar() {
     if (wanted <= width()) return;
     if (at != pos()) move(at);
     resize(wanted, height());
+    // A move or resize places a window by its inner rectangle; before the
+    // window system has framed it, that would put the frame a title bar
+    // higher than it stands.  It is placed by its frame again.
+    if (QWindow* handle = windowHandle()) handle->setFramePosition(at);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
