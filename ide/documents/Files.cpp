@@ -4,9 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <mutex>
 
+#include "compiler/Text.h"
 #include "documents/Documents.h"
 #include "platform/SafeFile.h"
 #include "platform/UiLanguage.h"
@@ -162,58 +161,10 @@ bool ConvertWhole(iconv_t cd, const char* bytes, size_t size, std::string& out) 
     return ok;
 }
 
-// What a code page does with each byte from 0x80 on standing alone: whether
-// it is a character that is written back as the same byte.  A byte that is
-// not (undefined, or the lead byte of a double-byte character) is kept, where
-// it stands outside a character of the code page, as a character of its own
-// (see ByteCharacter), so that no file is refused and every byte comes back.
-struct ByteTable {
-    bool keptAlone[128] = {};
-};
-
-const ByteTable& BytesOf(const std::string& codePage) {
-    static std::mutex guard;
-    static std::map<std::string, ByteTable> tables;
-    const std::lock_guard<std::mutex> lock(guard);
-    const auto found = tables.find(codePage);
-    if (found != tables.end()) return found->second;
-    ByteTable table;
-    Converter decode("UTF-16LE", codePage.c_str());
-    Converter encode(codePage.c_str(), "UTF-16LE");
-    for (int b = 0x80; b <= 0xFF && decode.ok() && encode.ok(); ++b) {
-        const char byte = static_cast<char>(b);
-        std::string wide;
-        std::string back;
-        table.keptAlone[b - 0x80] = ConvertWhole(decode.get(), &byte, 1, wide) && !wide.empty() &&
-                                    ConvertWhole(encode.get(), wide.data(), wide.size(), back) &&
-                                    back == std::string(1, byte);
-    }
-    return tables.emplace(codePage, table).first->second;
-}
-
-bool IsSingleByteCodePage(const std::string& codePage) { return codePage == "CP1252"; }
-
-// The character that stands for the byte `b` (0x80 to 0xFF) that is no
-// character of the code page where it stands: in the single-byte code page
-// the control character of the same number (as Windows reads these bytes),
-// in the double-byte ones a character of the private-use area that none of
-// them has.
-char16_t ByteCharacter(unsigned char b, const std::string& codePage) {
-    return IsSingleByteCodePage(codePage) ? static_cast<char16_t>(b) : static_cast<char16_t>(0xF700 + b);
-}
-
-// The byte that the character `c` stands for (see ByteCharacter), or -1.
-int ByteOfCharacter(char16_t c, const std::string& codePage) {
-    const bool single = IsSingleByteCodePage(codePage);
-    const int b = single ? (c >= 0x80 && c <= 0xFF ? c : -1) : (c >= 0xF780 && c <= 0xF7FF ? c - 0xF700 : -1);
-    if (b < 0 || BytesOf(codePage).keptAlone[b - 0x80]) return -1;
-    return b;
-}
-
 // Decodes one line's bytes (no CR, no LF) into `dest`, which has room for
 // one UTF-16 unit per byte; returns the units written.  Each character of
 // the code page that is written back as the very bytes it came from is
-// taken; every other byte becomes its own character (ByteCharacter).
+// taken; every other byte becomes its own character (qvv2::ByteCharacter).
 qsizetype DecodeLine(const char* src, qsizetype n, const std::string& codePage, iconv_t decode, iconv_t encode,
                      char16_t* dest, bool& keptBytes) {
     // Most lines are whole characters that convert back unchanged.
@@ -261,7 +212,7 @@ qsizetype DecodeLine(const char* src, qsizetype n, const std::string& codePage, 
         }
         if (taken == 0) {
             keptBytes = true;
-            dest[used++] = ByteCharacter(b, codePage);
+            dest[used++] = qvv2::ByteCharacter(b, codePage);
             taken = 1;
         }
         i += taken;
@@ -342,7 +293,7 @@ bool EncodeFileText(const QString& text, const std::string& codePage, QByteArray
         // DecodeFileText) is written as that byte.
         char16_t c = 0;
         if (left >= 2) std::memcpy(&c, src, 2);
-        const int byte = left >= 2 ? ByteOfCharacter(c, codePage) : -1;
+        const int byte = left >= 2 ? qvv2::ByteOfCharacter(c, codePage) : -1;
         if (byte < 0) {
             ok = false;
             break;

@@ -86,11 +86,10 @@ std::string FileCodePage();
 // as the same bytes is read as that character; every other byte (one the
 // code page leaves undefined, a lead byte without its trail byte, an
 // unassigned two-byte code, or a code the code page reads as a character it
-// writes back differently) becomes a character of its own that
-// EncodeFileText writes back as that byte: the control character of the
-// same number in CP1252 (as Windows reads these bytes), U+F780 + (byte -
-// 0x80) from the private-use area in the double-byte code pages.  So any
-// file opens, and text read and written unchanged gives the same bytes.
+// writes back differently) becomes a character of its own
+// (qvv2::ByteCharacter) that EncodeFileText, and the compiler, write back as
+// that byte.  So any file opens, and text read and written unchanged gives
+// the same bytes.
 // Fails (returning false and leaving `text` alone) only on a zero byte,
 // which no text holds.  `keptBytes` (when given) tells whether any byte
 // became a character of its own.
