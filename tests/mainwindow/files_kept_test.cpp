@@ -6,6 +6,7 @@
 
 #include "MainWindowFixture.h"
 #include "documents/modIni.h"
+#include "documents/modMain.h"
 #include "editor/frmDoc.h"
 #include "platform/CodeEditor.h"
 #include "platform/MsgBox.h"
@@ -133,4 +134,40 @@ TEST_F(MainWindowTest, StartAndCloseLeaveTheStoredWindowGeometryAsItWas) {
     w.showMaximized();
     ASSERT_TRUE(w.close());
     EXPECT_EQ(StoredWindow(ini), QStringList({"1980", "1695", "10080", "5640", "2"}));
+}
+
+TEST_F(MainWindowTest, AProgramTheCodePageDoesNotCoverOpensCompilesItsIncludeAndSavesByteForByte) {
+    // In the English window (CP1252): a comment in UTF-8 (typographic
+    // quotes, a Hangul syllable), a text with bytes CP1252 leaves undefined,
+    // and an include whose name grows in capitals ("ß" becomes "SS") beside
+    // a file of that longer name.
+    ASSERT_TRUE(QDir(Home()).mkpath("work"));
+    const QString program = HomeFile("work/prog.bas");
+    const QByteArray bytes = "' \xE2\x80\x9Chi\xE2\x80\x9D \xEA\xB0\x81\r\n"
+                             "'$INCLUDE \"ma\xDF" "e.bas\"\r\n"
+                             "B = 1\r\n"
+                             "PRINT \"\x81\x9D\"\r\n"
+                             "END\r\n";
+    WriteAll(program, bytes);
+    WriteAll(HomeFile("work/ma\u00DFe.bas"), "DIM B AS BYTE\r\n");
+    WriteAll(HomeFile("work/masse.bas"), "' double s\r\nDIM B AS BYTE\r\nGOTO NOWHERE\r\n");
+
+    frmMain& w = Start(program);  // no box (the fixture fails the test on any)
+    frmDoc* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->FileName, program);
+
+    // F2: the include named is merged, and the text's bytes are the code's.
+    w.mnuMake->trigger();
+    EXPECT_TRUE(Boxes().Calls().empty());
+    EXPECT_TRUE(modMain::CompiledOK);
+    EXPECT_EQ(w.basic.Bas_Error, 0);
+    EXPECT_TRUE(ReadAll(HomeFile("work/prog.obj")).contains(QByteArray("\xE3\x18\x81\x9D\x00", 5)));
+
+    // An edit taken back and Save: every byte as it was.
+    doc->rt->ReplaceSelectedText(QStringLiteral("X"));
+    doc->rt->Undo();
+    w.save_Click();
+    EXPECT_TRUE(Boxes().Calls().empty());
+    EXPECT_EQ(ReadAll(program), bytes);
 }
