@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 namespace qvv2 {
@@ -99,10 +100,11 @@ std::u16string NumberText(int64_t value) {
 namespace {
 
 // Runs iconv over the input; an input sequence it cannot convert is replaced
-// by `replacement` (encoded in the target) and skipped by `skip(pos)` units.
-template <typename SkipFn>
-std::string Convert(const char* from, const char* to, const char* in, size_t inLen,
-                    const std::string& replacement, SkipFn skip) {
+// by `replace(pos, left)` (encoded in the target) and skipped by
+// `skip(pos, left)` units.
+template <typename ReplaceFn, typename SkipFn>
+std::string Convert(const char* from, const char* to, const char* in, size_t inLen, ReplaceFn replace,
+                    SkipFn skip) {
     std::string out;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -117,11 +119,12 @@ std::string Convert(const char* from, const char* to, const char* in, size_t inL
         char* dst = buf;
         size_t room = sizeof(buf);
         size_t r = iconv(cd, &src, &left, &dst, &room);
+        const int err = errno;
         out.append(buf, static_cast<size_t>(dst - buf));
         if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
+            if (err == E2BIG) continue;
             // EILSEQ or EINVAL: replace one unit and go on.
-            out += replacement;
+            out += replace(src, left);
             size_t n = skip(src, left);
             src += n;
             left -= n;
@@ -139,13 +142,80 @@ std::string Convert(const char* from, const char* to, const char* in, size_t inL
 std::mutex g_cpMutex;
 std::string g_codePage;
 
+// `bytes` converted whole by `cd` (reset first); false when the converter
+// stops on any of them.
+bool ConvertWhole(iconv_t cd, const char* bytes, size_t size, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.resize(size * 4 + 8);
+    char* in = const_cast<char*>(bytes);
+    size_t left = size;
+    char* to = &out[0];
+    size_t room = out.size();
+    const bool ok = iconv(cd, &in, &left, &to, &room) != static_cast<size_t>(-1) && left == 0 &&
+                    iconv(cd, nullptr, nullptr, &to, &room) != static_cast<size_t>(-1);
+    out.resize(out.size() - room);
+    return ok;
+}
+
+// For each byte from 0x80 on: whether it is a character of the code page on
+// its own that is written back as the same byte.
+struct ByteTable {
+    bool alone[128] = {};
+};
+
+const ByteTable& BytesOf(const std::string& codePage) {
+    static std::mutex guard;
+    static std::map<std::string, ByteTable> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = tables.find(codePage);
+    if (found != tables.end()) return found->second;
+    ByteTable table;
+    const iconv_t decode = iconv_open("UTF-16LE", codePage.c_str());
+    const iconv_t encode = iconv_open(codePage.c_str(), "UTF-16LE");
+    const iconv_t none = reinterpret_cast<iconv_t>(-1);
+    for (int b = 0x80; b <= 0xFF && decode != none && encode != none; ++b) {
+        const char byte = static_cast<char>(b);
+        std::string wide;
+        std::string back;
+        table.alone[b - 0x80] = ConvertWhole(decode, &byte, 1, wide) && !wide.empty() &&
+                                ConvertWhole(encode, wide.data(), wide.size(), back) && back == std::string(1, byte);
+    }
+    if (decode != none) iconv_close(decode);
+    if (encode != none) iconv_close(encode);
+    return tables.emplace(codePage, table).first->second;
+}
+
+bool IsSingleByteCodePage(const std::string& codePage) { return codePage == "CP1252"; }
+
 }  // namespace
+
+char16_t ByteCharacter(unsigned char byte, const std::string& codePage) {
+    return IsSingleByteCodePage(codePage) ? static_cast<char16_t>(byte) : static_cast<char16_t>(0xF700 + byte);
+}
+
+int ByteOfCharacter(char16_t c, const std::string& codePage) {
+    const bool single = IsSingleByteCodePage(codePage);
+    const int b = single ? (c >= 0x80 && c <= 0xFF ? c : -1) : (c >= 0xF780 && c <= 0xF7FF ? c - 0xF700 : -1);
+    if (b < 0 || IsCharacterAlone(static_cast<unsigned char>(b), codePage)) return -1;
+    return b;
+}
+
+bool IsCharacterAlone(unsigned char byte, const std::string& codePage) {
+    return byte < 0x80 || BytesOf(codePage).alone[byte - 0x80];
+}
 
 std::string ToAnsi(const std::u16string& s, const std::string& codePage) {
     if (s.empty()) return {};
     const std::string cp = codePage.empty() ? SystemCodePage() : codePage;
     const char* in = reinterpret_cast<const char*>(s.data());
-    std::string r = Convert("UTF-16LE", cp.c_str(), in, s.size() * 2, "?", [](const char* p, size_t left) -> size_t {
+    const auto replace = [&cp](const char* p, size_t left) -> std::string {
+        if (left < 2) return "?";
+        const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                                 (static_cast<unsigned char>(p[1]) << 8));
+        const int byte = ByteOfCharacter(u, cp);
+        return byte < 0 ? std::string("?") : std::string(1, static_cast<char>(byte));
+    };
+    std::string r = Convert("UTF-16LE", cp.c_str(), in, s.size() * 2, replace, [](const char* p, size_t left) -> size_t {
         if (left < 2) return left;
         const auto lo = static_cast<unsigned char>(p[0]), hi = static_cast<unsigned char>(p[1]);
         const char16_t u = static_cast<char16_t>(lo | (hi << 8));
@@ -162,7 +232,8 @@ std::string ToAnsi(const std::u16string& s, const std::string& codePage) {
 std::u16string FromAnsi(const std::string& bytes, const std::string& codePage) {
     if (bytes.empty()) return {};
     const std::string cp = codePage.empty() ? SystemCodePage() : codePage;
-    std::string r = Convert(cp.c_str(), "UTF-16LE", bytes.data(), bytes.size(), std::string("?\0", 2),
+    std::string r = Convert(cp.c_str(), "UTF-16LE", bytes.data(), bytes.size(),
+                            [](const char*, size_t) { return std::string("?\0", 2); },
                             [](const char*, size_t left) -> size_t { return left ? 1 : 0; });
     std::u16string out;
     if (r.empty()) {

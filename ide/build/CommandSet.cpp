@@ -60,7 +60,10 @@ QStringList ReadCommandSetFields(const QByteArray& bytes, const std::string& cod
         qsizetype end = start;
         while (end < n && bytes.at(end) != '\r' && bytes.at(end) != '\n') ++end;
         QString line;
-        if (end > start && !modApp::DecodeFileText(bytes.mid(start, end - start), codePage, line)) break;
+        // A line that is no text in the code page ends the reading.
+        bool notText = false;
+        if (end > start && (!modApp::DecodeFileText(bytes.mid(start, end - start), codePage, line, &notText) || notText))
+            break;
         AppendLineFields(line, fields);
         if (end < n && bytes.at(end) == '\r' && end + 1 < n && bytes.at(end + 1) == '\n') ++end;
         start = end + 1;

@@ -110,6 +110,21 @@ QString ResolveUnder(const QString& base, const QString& relative) {
     return platform::IsFile(current) ? current : QString();
 }
 
+// The include name of the directive line `line` (trimmed) as written, from
+// the line whose upper-cased form begins with `upperPrefix`.  Upper-casing
+// may change the length of the text ("ß" becomes "SS"), so the prefix is
+// found in the line itself rather than counted off the upper-cased line.
+// `upperName` (the name in capitals) when the line holds no quoted name.
+QString NameAsWritten(const QString& line, const QString& upperPrefix, const QString& upperName) {
+    for (qsizetype p = 0; p <= line.size(); ++p) {
+        if (line.left(p).toUpper() != upperPrefix) continue;
+        const QString quoted = vb::Trim(line.mid(p));
+        if (quoted.size() < 2 || !quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"'))) break;
+        return quoted.mid(1, quoted.size() - 2);
+    }
+    return upperName;
+}
+
 // Shows a compiler error at the file and line it came from.
 void ReportCompileError(CompileContext& ctx) {
     qvv2::QUARVELv2& basic = *ctx.basic;
@@ -259,13 +274,8 @@ bool ExpandIncludes(CompileContext& ctx, QString& text) {
 
         // The name is kept in capitals, but the file is looked up as written
         // (file names on this platform are case-sensitive).
-        QString written = name;
-        const QString original = vb::Trim(map[i].Text);
-        if (original.size() == s.size()) {
-            const QString ro = vb::Trim(original.mid(prefix));
-            if (ro.size() == r.size()) written = ro.mid(1, ro.size() - 2);
-        }
-        const QString path = ResolveIncludePath(written, documentFolder);
+        const QString path = ResolveIncludePath(NameAsWritten(vb::Trim(map[i].Text), s.left(prefix), name),
+                                                documentFolder);
         QStringList lines;
         if (path.isEmpty() || !load(path, lines)) {
             errorString = 5011;

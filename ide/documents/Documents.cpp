@@ -115,9 +115,9 @@ QString FileNameFromPath(const QString& path) {
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
     // By the name's own bytes, so a name that is not valid UTF-8 is found.
-    if (!platform::IsFile(path)) return false;
-    const QString name = FileNameFromPath(path);
-    return !name.startsWith(u'.');  // a hidden file
+    // A hidden file (a name starting with a dot) exists as much as any
+    // other: saving over it asks first, and opening it by name opens it.
+    return platform::IsFile(path);
 }
 
 void InsertTextAtCaret(platform::CodeEditor& editor, const QString& text) {

@@ -114,8 +114,8 @@ void DimensionDocuments();
 // when it has none; empty when the path ends in a separator.
 QString FileNameFromPath(const QString& path);
 
-// True when the path names an existing ordinary file that is not hidden (a
-// folder does not count).
+// True when the path names an existing ordinary file, a hidden one (its
+// name starting with a dot) included; a folder does not count.
 bool FileExists(const QString& path);
 
 // Replaces the editor's selection with the text (inserts it at the caret when

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "compiler/Text.h"
 #include "documents/Documents.h"
 #include "platform/SafeFile.h"
 #include "platform/UiLanguage.h"
@@ -127,51 +128,140 @@ int LineOfIndex(const std::u16string& text, size_t at) {
 
 std::string FileCodePage() { return platform::AnsiCodePage(platform::CurrentUiLanguage()); }
 
-bool DecodeFileText(const QByteArray& bytes, const std::string& codePage, QString& text) {
+namespace {
+
+// One iconv conversion state.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+// `bytes` converted whole by `cd` (reset first) into `out`; false when the
+// converter stops on any of them.
+bool ConvertWhole(iconv_t cd, const char* bytes, size_t size, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.resize(size * 4 + 8);
+    char* in = const_cast<char*>(bytes);
+    size_t left = size;
+    char* to = out.data();
+    size_t room = out.size();
+    const bool ok = iconv(cd, &in, &left, &to, &room) != static_cast<size_t>(-1) && left == 0 &&
+                    iconv(cd, nullptr, nullptr, &to, &room) != static_cast<size_t>(-1);
+    out.resize(out.size() - room);
+    return ok;
+}
+
+// Decodes one line's bytes (no CR, no LF) into `dest`, which has room for
+// one UTF-16 unit per byte; returns the units written.  Each character of
+// the code page that is written back as the very bytes it came from is
+// taken; every other byte becomes its own character (qvv2::ByteCharacter).
+qsizetype DecodeLine(const char* src, qsizetype n, const std::string& codePage, iconv_t decode, iconv_t encode,
+                     char16_t* dest, bool& keptBytes) {
+    // Most lines are whole characters that convert back unchanged.
+    std::string wide;
+    std::string back;
+    if (ConvertWhole(decode, src, static_cast<size_t>(n), wide) &&
+        static_cast<qsizetype>(wide.size() / 2) <= n &&
+        ConvertWhole(encode, wide.data(), wide.size(), back) && back == std::string(src, static_cast<size_t>(n))) {
+        std::memcpy(dest, wide.data(), wide.size());
+        return static_cast<qsizetype>(wide.size() / 2);
+    }
+    // Character by character.
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(src[i]);
+        if (b < 0x80) {
+            dest[used++] = b;
+            ++i;
+            continue;
+        }
+        qsizetype taken = 0;
+        for (qsizetype k = 1; k <= 2 && i + k <= n; ++k) {
+            iconv(decode, nullptr, nullptr, nullptr, nullptr);
+            char* in = const_cast<char*>(src + i);
+            size_t left = static_cast<size_t>(k);
+            char16_t units[4];
+            char* to = reinterpret_cast<char*>(units);
+            size_t room = sizeof units;
+            const size_t r = iconv(decode, &in, &left, &to, &room);
+            if (r == static_cast<size_t>(-1)) {
+                if (errno == EINVAL) continue;  // a lead byte: try it with its trail byte
+                break;
+            }
+            const size_t bytesOut = sizeof units - room;
+            // A character that takes as many units as it took bytes at most,
+            // and that is written back as the same bytes.
+            if (bytesOut >= 2 && bytesOut / 2 <= static_cast<size_t>(k) &&
+                ConvertWhole(encode, reinterpret_cast<const char*>(units), bytesOut, back) &&
+                back == std::string(src + i, static_cast<size_t>(k))) {
+                std::memcpy(dest + used, units, bytesOut);
+                used += static_cast<qsizetype>(bytesOut / 2);
+                taken = k;
+            }
+            break;
+        }
+        if (taken == 0) {
+            keptBytes = true;
+            dest[used++] = qvv2::ByteCharacter(b, codePage);
+            taken = 1;
+        }
+        i += taken;
+    }
+    return used;
+}
+
+}  // namespace
+
+bool DecodeFileText(const QByteArray& bytes, const std::string& codePage, QString& text, bool* keptBytes) {
+    bool kept = false;
+    if (keptBytes) *keptBytes = false;
     if (bytes.contains('\0')) return false;
     if (bytes.isEmpty()) {
         text.clear();
         return true;
     }
-    iconv_t cd = iconv_open("UTF-16LE", codePage.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    Converter decode("UTF-16LE", codePage.c_str());
+    Converter encode(codePage.c_str(), "UTF-16LE");
+    if (!decode.ok() || !encode.ok()) return false;
     // Straight into the string: every character of these code pages takes
-    // at least one byte and one UTF-16 unit, so the byte count is room
-    // enough.  Bytes below 0x80 are the same characters in all of them, and
-    // a line end (CR, LF) is never part of a two-byte character: a line of
-    // such bytes alone is widened as it is, and only the lines that hold
-    // other bytes go through the converter.  Most lines of a program are
-    // plain ASCII, so this is most of the reading time saved.
+    // at least one byte and at most as many UTF-16 units as bytes, so the
+    // byte count is room enough.  Bytes below 0x80 are the same characters
+    // in all of them, and a line end (CR, LF) is never part of a two-byte
+    // character: a line of such bytes alone is widened as it is, and only
+    // the lines that hold other bytes go through the converter.  Most lines
+    // of a program are plain ASCII, so this is most of the reading time
+    // saved.
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* const dest = reinterpret_cast<char16_t*>(out.data());
     const char* const src = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype used = 0;
     qsizetype i = 0;
-    bool ok = true;
-    while (ok && i < n) {
+    while (i < n) {
         qsizetype end = i;
         unsigned char high = 0;
         while (end < n && src[end] != '\n' && src[end] != '\r') high |= static_cast<unsigned char>(src[end++]);
         if (high < 0x80) {
             for (qsizetype k = i; k < end; ++k) dest[used++] = static_cast<char16_t>(src[k]);
         } else {
-            char* in = const_cast<char*>(src + i);
-            size_t left = static_cast<size_t>(end - i);
-            char* to = reinterpret_cast<char*>(dest + used);
-            size_t room = static_cast<size_t>(n - used) * 2;
-            // An undefined or incomplete sequence (a lead byte at the line's
-            // end included) fails the whole text.
-            ok = iconv(cd, &in, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
-            used = static_cast<qsizetype>(reinterpret_cast<char16_t*>(to) - dest);
+            used += DecodeLine(src + i, end - i, codePage, decode.get(), encode.get(), dest + used, kept);
         }
-        while (ok && end < n && (src[end] == '\n' || src[end] == '\r')) dest[used++] = static_cast<char16_t>(src[end++]);
+        while (end < n && (src[end] == '\n' || src[end] == '\r')) dest[used++] = static_cast<char16_t>(src[end++]);
         i = end;
     }
-    iconv_close(cd);
-    if (!ok) return false;
     out.truncate(used);
     text = std::move(out);
+    if (keptBytes) *keptBytes = kept;
     return true;
 }
 
@@ -196,11 +286,21 @@ bool EncodeFileText(const QString& text, const std::string& codePage, QByteArray
         char* dst = buf;
         size_t room = sizeof buf;
         const size_t r = iconv(cd, &src, &left, &dst, &room);
+        const int err = errno;
         out.append(buf, static_cast<qsizetype>(dst - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+        if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
+        // A character that stands for a byte read from a file (see
+        // DecodeFileText) is written as that byte.
+        char16_t c = 0;
+        if (left >= 2) std::memcpy(&c, src, 2);
+        const int byte = left >= 2 ? qvv2::ByteOfCharacter(c, codePage) : -1;
+        if (byte < 0) {
             ok = false;
             break;
         }
+        out.append(static_cast<char>(byte));
+        src += 2;
+        left -= 2;
     }
     if (ok) {
         char* dst = buf;

@@ -82,14 +82,21 @@ FileError WriteFileSafely(const QString& path, const QByteArray& bytes);
 // The code page (iconv name) of files: that of the user-interface language.
 std::string FileCodePage();
 
-// Decodes file bytes.  Fails (returning false and leaving `text` alone) when
-// the bytes are not text in the code page: a zero byte, or a sequence the
-// code page does not define.  Such a file could not be kept intact by the
-// editor, so it is not opened.
-bool DecodeFileText(const QByteArray& bytes, const std::string& codePage, QString& text);
+// Decodes file bytes.  Each character of the code page that is written back
+// as the same bytes is read as that character; every other byte (one the
+// code page leaves undefined, a lead byte without its trail byte, an
+// unassigned two-byte code, or a code the code page reads as a character it
+// writes back differently) becomes a character of its own
+// (qvv2::ByteCharacter) that EncodeFileText, and the compiler, write back as
+// that byte.  So any file opens, and text read and written unchanged gives
+// the same bytes.
+// Fails (returning false and leaving `text` alone) only on a zero byte,
+// which no text holds.  `keptBytes` (when given) tells whether any byte
+// became a character of its own.
+bool DecodeFileText(const QByteArray& bytes, const std::string& codePage, QString& text, bool* keptBytes = nullptr);
 
 // Encodes text for a file.  Fails when a character of the text has no code
-// in the code page; `badLine` (when given) then receives the 1-based line of
+// in the code page and stands for no byte (see DecodeFileText); `badLine` (when given) then receives the 1-based line of
 // the first such character, and `bytes` is left alone.
 bool EncodeFileText(const QString& text, const std::string& codePage, QByteArray& bytes,
                     int* badLine = nullptr);

@@ -17,7 +17,11 @@ void WriteIni(const QString& section, const QString& key, const QString& value, 
 }
 
 Batch::~Batch() {
-    if (const int err = batch_.Finish()) ShowWriteError(err, batch_.ErrorFile());
+    const int err = batch_.Finish();
+    // A file (or folder) its owner made read-only stays as it is without a
+    // word: the settings of this run are simply not kept.
+    if (err == 0 || err == EACCES || err == EPERM || err == EROFS) return;
+    ShowWriteError(err, batch_.ErrorFile());
 }
 
 void ShowWriteError(int err, const QString& file) {

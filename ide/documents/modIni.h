@@ -21,11 +21,13 @@ void WriteIni(const QString& section, const QString& key, const QString& value, 
 
 // A run of settings reads and writes that reads each file once and writes
 // each changed file once, at its end (see platform::ProfileBatch).  When the
-// outermost batch ends and a write failed (a full disk, a read-only file, a
-// file that is no ordinary file), the old file stays as it was and one
-// message box says so: "Error : " and the run-time error number as its title
-// and first line, then the error's description and the file.  Nested batches
-// report nothing of their own.
+// outermost batch ends and a write failed, the old file stays as it was.  A
+// file the system does not let the program replace (a read-only file or
+// folder) is the owner's choice and is kept silently; any other failure (a
+// full disk, a file that is no ordinary file) shows one message box:
+// "Error : " and the run-time error number as its title and first line, then
+// the error's description and the file.  Nested batches report nothing of
+// their own.
 class Batch {
 public:
     Batch() = default;

@@ -419,6 +419,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -440,7 +442,14 @@ private:
     // Widens a window in its normal state that is too narrow for its menu
     // bar to show every menu, as far as the screen allows.
     void FitMenuBar();
+    // Takes the window's position and size as its normal-state geometry
+    // while it is shown in the normal state.
+    void NoteNormalGeometry();
 
+    // The geometry the window has in the normal state (the frame's position
+    // and the inner size), as the settings store it: followed while the
+    // window is normal, kept while it is maximised or minimised.
+    QRect normalGeometry_;
     bool loaded_ = false;
     // The first show has fitted the window to its menu bar.
     bool menuBarFitted_ = false;

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +215,7 @@ void frmMain::ApplyMainSettings() {
     const int height = platform::TwipsToPixels(w.Height);
     move(platform::TwipsToPixels(w.Left), platform::TwipsToPixels(w.Top));
     if (width > 0 && height > 0) resize(width, height);
+    normalGeometry_ = QRect(pos(), size());
     if (w.WindowState == 2) setWindowState(Qt::WindowMaximized);
     else if (w.WindowState == 1) setWindowState(Qt::WindowMinimized);
     else setWindowState(Qt::WindowNoState);
@@ -234,12 +236,11 @@ void frmMain::StoreMainSettings() {
     modReg::MainWindowSettings& w = modReg::MainWindow;
     const Qt::WindowStates state = windowState();
     w.WindowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
-    // The normal-state geometry: the frame's position and the inner size.
-    QRect normal = (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-                       ? normalGeometry()
-                       : QRect(pos(), size());
-    if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        normal.moveTopLeft(normal.topLeft() - (geometry().topLeft() - pos()));
+    // The normal-state geometry: the frame's position and the inner size,
+    // where the window is now when it is normal, else where it was when it
+    // last was (or where the settings put it).
+    NoteNormalGeometry();
+    const QRect normal = normalGeometry_;
     if (normal.isValid()) {
         // A stored value that still gives the window's pixels stays as read.
         w.Left = static_cast<float>(platform::KeptTwips(w.Left, normal.x()));
@@ -339,7 +340,32 @@ void frmMain::picBottom_Resize() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    NoteNormalGeometry();
     MDIForm_Resize();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    NoteNormalGeometry();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Back in the normal state, and once the window system has framed and
+    // activated the window, its place is known again.
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        NoteNormalGeometry();
+}
+
+void frmMain::NoteNormalGeometry() {
+    // Only a window on the screen in the normal state: maximised (or while
+    // it is being maximised or minimised) the window keeps the geometry it
+    // had before.  Qt's own normal geometry is no help here, since it holds
+    // the frame's position or the inner one depending on whether the window
+    // was maximised before or after it first showed.
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    normalGeometry_ = QRect(pos(), size());
 }
 
 // The first time the window shows, its menu bar (with the buttons of a
@@ -370,6 +396,10 @@ void frmMain::FitMenuBar() {
     if (wanted <= width()) return;
     if (at != pos()) move(at);
     resize(wanted, height());
+    // A move or resize places a window by its inner rectangle; before the
+    // window system has framed it, that would put the frame a title bar
+    // higher than it stands.  It is placed by its frame again.
+    if (QWindow* handle = windowHandle()) handle->setFramePosition(at);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

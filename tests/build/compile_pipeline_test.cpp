@@ -245,6 +245,49 @@ TEST_F(CompilePipelineTest, IncludeNamesResolveWhateverTheirLetterCase) {
     EXPECT_EQ(resolved("LIB/ARMS.BAS", dir_.path()), file);
 }
 
+TEST_F(CompilePipelineTest, TheIncludeNamedIsMergedWhateverCapitalsDoToItsLength) {
+    // "ß" upper-cases to "SS": the directive's name in capitals is longer
+    // than the name as written, and names another file that is also there.
+    struct Case {
+        std::vector<std::pair<QString, QByteArray>> files;
+        QString line;
+        QString merged;  // the merged file's first line; "" for no file
+    } cases[] = {
+        {{{"maße.bas", "' sharp\r\n"}, {"masse.bas", "' double\r\n"}}, "'$INCLUDE \"maße.bas\"", "' sharp"},
+        {{{"maße.bas", "' sharp\r\n"}, {"masse.bas", "' double\r\n"}}, "  '$include   \"maße.bas\"  ", "' sharp"},
+        {{{"maße.bas", "' sharp\r\n"}, {"masse.bas", "' double\r\n"}}, "'$INCLUDE \"masse.bas\"", "' double"},
+        {{{"Straße/Maße.bas", "' sharp\r\n"}}, "'$포함파일 \"straße\\maße.bas\"", "' sharp"},
+        {{{"maße.bas", "' sharp\r\n"}, {"MASSE.BAS", "' capitals\r\n"}}, "'$INCLUDE \"MASSE.BAS\"", "' capitals"},
+        {{{"masse.bas", "' double\r\n"}}, "'$INCLUDE \"maße.bas\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        for (const auto& [name, bytes] : c.files) {
+            QDir(folder.path()).mkpath(QFileInfo(name).path());
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        doc_.fileName = folder.filePath("main.bas");
+        doc_.lines = {c.line, "END"};
+        ScriptedMsgBox boxes;
+        if (c.merged.isEmpty()) boxes.Answer(platform::vbOK);
+        QString text;
+        const bool failed = merge(text);
+        if (c.merged.isEmpty()) {
+            EXPECT_TRUE(failed);
+            ASSERT_EQ(boxes.Calls().size(), 1u);
+            EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith(QStringLiteral("Include file is not exist !")));
+        } else {
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(text, QStringLiteral("\r\n") + c.merged + QStringLiteral("\r\nEND\r\n"));
+        }
+    }
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+}
+
 TEST_F(CompilePipelineTest, IncludeBesideTheDocumentIsFoundFromAnotherFolder) {
     writeFile("arms.bas", "DIM B AS BYTE\r\n");
     doc_.lines = {"'$INCLUDE \"ARMS.BAS\"", "B = 2"};

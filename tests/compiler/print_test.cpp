@@ -53,7 +53,13 @@ TEST(Print, ItemList) {
         {"print \"a b\"", {227, 24, 'a', ' ', 'b', 0}, 0},
         // Characters above 127 take their code in the ANSI code page.
         {"PRINT \"\xC3\xA9\"", {227, 24, 0xE9, 0}, 0},
+        // A character that stands for a byte a file held where it is no
+        // character of the code page is that byte; another character the
+        // code page lacks is '?'.
+        {"PRINT \"\xC2\x81\xC2\x9D\"", {227, 24, 0x81, 0x9D, 0}, 0},
+        {"PRINT \"\xC2\x80\"", {227, 24, '?', 0}, 0},
     });
+    ExpectCases({{u8"PRINT \"\uF7B0\uF7FF\"", {227, 24, 0xB0, 0xFF, 0}, 0}}, "CP949");
     // A double-byte character is written as two zero bytes.
     ExpectCases({{u8"PRINT \"가\"", {227, 24, 0, 0, 0}, 0}, {u8"PRINT \"A한B\"", {227, 24, 65, 0, 0, 66, 0}, 0}},
                 "CP949");

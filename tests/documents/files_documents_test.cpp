@@ -79,6 +79,52 @@ TEST_F(FilesDocuments, KoreanProgramOpensAndSavesByteForByte) {
     EXPECT_FALSE(doc->Modified);
 }
 
+TEST_F(FilesDocuments, FilesTheCodePageDoesNotCoverOpenInEveryLanguageAndSaveByteForByte) {
+    // Bytes that are no character of the interface language's code page
+    // where they stand: UTF-8 text (typographic quotes, Hangul, Cyrillic),
+    // bytes the code page leaves undefined, a lead byte without its trail
+    // byte, unassigned two-byte codes, and two-byte codes that the code page
+    // reads as a character it writes back as other bytes.
+    const QByteArray utf8 = "' \xE2\x80\x9Chi\xE2\x80\x9D \xEA\xB0\x81 \xD0\x9F\xD1\x80\xD0\xB8\r\n";
+    struct Case {
+        QLocale locale;
+        QByteArray bytes;
+    } cases[] = {
+        {English(), utf8},
+        {English(), "' \x81\x8D\x8F\x90\x9D\r\nPRINT \"\x81\"\r\n' \x80\xE9"},
+        {Korean(), utf8},
+        {Korean(), "' \x80 \xFF \xC9\xA1 \xB0\r\n' \xB0 A\r\n' \xB0"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), utf8},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "' \x80 \xA0 \xFD \xFA\x4A \x87\x54 \xED\x40\r\n' \x81"},
+        {QLocale(QLocale::Chinese, QLocale::China), utf8},
+        {QLocale(QLocale::Chinese, QLocale::China), "' \x80 \xFF \xA2\xE3 \xA8\xBF \xD6\xD0\r\n' \xD6"},
+    };
+    const QString path = folder_.file(QStringLiteral("any.bas"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + ": " + testing::PrintToString(c.bytes));
+        LocaleScope language(c.locale);
+        WriteAll(path, c.bytes);
+        ScriptedMsgBox boxes;  // no box at all
+        ASSERT_TRUE(modApp::OpenDocument(path));
+        frmDoc* doc = Active();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->FileName, path);
+        // An edit taken back, then a save: every byte as it was.
+        doc->rt->ReplaceSelectedText(QStringLiteral("X"));
+        doc->rt->Undo();
+        modApp::SaveActiveDocument();
+        EXPECT_TRUE(boxes.Calls().empty());
+        EXPECT_EQ(ReadAll(path), c.bytes);
+        // A real edit keeps the other bytes too.
+        doc->rt->PutCaret(0, 0);
+        doc->rt->ReplaceSelectedText(QStringLiteral("' first\r\n"));
+        modApp::SaveActiveDocument();
+        EXPECT_EQ(ReadAll(path), "' first\r\n" + c.bytes);
+        EXPECT_FALSE(doc->Modified);
+        ASSERT_TRUE(doc->close());
+    }
+}
+
 TEST_F(FilesDocuments, MotionScriptOpensAndSavesByteForByteInAnyLetterCase) {
     LocaleScope korean(Korean());
     for (const QString& name : {QStringLiteral("greet.qsf"), QStringLiteral("greet2.QsF")}) {

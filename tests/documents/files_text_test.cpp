@@ -95,14 +95,16 @@ TEST(FilesProgramText, DecodesPlainAndTwoByteLinesAlikeInEachCodePage) {
     struct Case {
         const char* codePage;
         QByteArray bytes;
-        const char* expected;  // UTF-8; nullptr: not text in that code page
+        const char* expected;  // UTF-8
     };
     const Case cases[] = {
         {"CP949", "MAIN:\r\n' \xB9\xDD\xBA\xB9\r\nGOTO MAIN", "MAIN:\r\n' 반복\r\nGOTO MAIN"},
         {"CP949", "\xB9\xDD\xBA\xB9\n\xB9\xDD\rA\r\n\r\n", "반복\n반\rA\r\n\r\n"},
-        {"CP949", "A\r\n\xB9\r\nB", nullptr},  // a first byte without its second one at the line's end
-        {"CP949", "A\r\n\xB9", nullptr},
-        {"CP949", "' \x80\x80", nullptr},
+        // A first byte without its second one at the line's end, and bytes
+        // that start no character: each stands for itself.
+        {"CP949", "A\r\n\xB9\r\nB", "A\r\n\uF7B9\r\nB"},
+        {"CP949", "A\r\n\xB9", "A\r\n\uF7B9"},
+        {"CP949", "' \x80\x80", "' \uF780\uF780"},
         {"CP932", "' \x83\x5C\x83\x5C\\\r\nOUT 1", "' ソソ\\\r\nOUT 1"},
         {"CP936", "PRINT \"\xD6\xD0\"\r\nEND", "PRINT \"中\"\r\nEND"},
         {"CP1252", "' \x80 5\r\nA = 1\n", "' € 5\r\nA = 1\n"},
@@ -111,14 +113,60 @@ TEST(FilesProgramText, DecodesPlainAndTwoByteLinesAlikeInEachCodePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.codePage) + ": " + c.bytes.toStdString());
         QString text = QStringLiteral("unchanged");
-        EXPECT_EQ(modApp::DecodeFileText(c.bytes, c.codePage, text), c.expected != nullptr);
-        if (c.expected) {
-            EXPECT_EQ(text, QString::fromUtf8(c.expected));
-        }
+        EXPECT_TRUE(modApp::DecodeFileText(c.bytes, c.codePage, text));
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
     }
     QString text;
     ASSERT_TRUE(modApp::DecodeFileText(longText, "CP949", text));
     EXPECT_EQ(text, longExpected);
+}
+
+TEST(FilesProgramText, EveryByteSequenceDecodesAndEncodesBackToItselfInEachCodePage) {
+    // Every pair of bytes from 0x80 on, alone on its line, then followed by
+    // a plain character and by a line end; a lone byte at the text's end.
+    QByteArray all;
+    for (int a = 0x80; a <= 0xFF; ++a) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            all += static_cast<char>(a);
+            all += static_cast<char>(b);
+            all += b % 3 == 0 ? "\r\n" : b % 3 == 1 ? "A\r" : "\n";
+        }
+        all += static_cast<char>(a);
+        all += "\\";
+    }
+    all += '\xFE';
+    for (const char* codePage : {"CP1252", "CP949", "CP932", "CP936"}) {
+        SCOPED_TRACE(codePage);
+        QString text;
+        ASSERT_TRUE(modApp::DecodeFileText(all, codePage, text));
+        QByteArray back;
+        ASSERT_TRUE(modApp::EncodeFileText(text, codePage, back));
+        EXPECT_TRUE(back == all);
+    }
+    // What such bytes read as: the code page's characters where they stand
+    // for one that is written back the same, else a character per byte.
+    struct Case {
+        const char* codePage;
+        QByteArray bytes;
+        const char* expected;  // UTF-8
+    } cases[] = {
+        {"CP1252", "\x81\x8D\x8F\x90\x9D\x80\xE9", "\u0081\u008D\u008F\u0090\u009D\u20AC\u00E9"},
+        {"CP1252", "\xE2\x80\x9Chi\xE2\x80\x9D", "\u00E2\u20AC\u0153hi\u00E2\u20AC\u009D"},
+        {"CP949", "\xB0\xA1 \xC9\xA1 \xB0 \xFF", "\uAC00 \uF7C9\uF7A1 \uF7B0 \uF7FF"},
+        {"CP932", "\x87\x54\xFA\x4A\xA0", "\u2160\uF7FAJ\uF7A0"},
+        {"CP936", "\x80 \xA2\xE3 \xD6\xD0", "\u20AC \uF7A2\uF7E3 \u4E2D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codePage) + ": " + c.bytes.toStdString());
+        QString text;
+        ASSERT_TRUE(modApp::DecodeFileText(c.bytes, c.codePage, text));
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
+    }
+    // A character that stands for no byte the code page leaves undefined is
+    // still refused: U+0080 is no CP1252 byte (0x80 is the euro sign).
+    QByteArray bytes = "kept";
+    EXPECT_FALSE(modApp::EncodeFileText(QStringLiteral("\u0080"), "CP1252", bytes));
+    EXPECT_EQ(bytes, QByteArray("kept"));
 }
 
 TEST(FilesProgramText, AFileThatIsNotTextIsRefusedAndLeftAlone) {
@@ -126,8 +174,6 @@ TEST(FilesProgramText, AFileThatIsNotTextIsRefusedAndLeftAlone) {
     ProgramFolder folder;
     const std::vector<QByteArray> cases = {
         QByteArray("MAIN:\r\n\0\0\x01\x02", 11),  // zero bytes: binary data
-        QByteArray("' \x80\x80\r\n"),             // no CP949 character starts with 0x80
-        QByteArray("' \xb0"),                      // a lead byte cut off at the end
         QByteArray("\xc4\x10\x00", 3),
     };
     for (const QByteArray& bytes : cases) {

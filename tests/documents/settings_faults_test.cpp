@@ -148,13 +148,21 @@ TEST_F(SettingsFaultsTest, AWriteCutShortKeepsTheOldFileAndSaysSoOnce) {
     EXPECT_EQ(Listing(), QStringList{"qvv2.ini"});
 }
 
-TEST_F(SettingsFaultsTest, AReadOnlyFileIsReadButNotReplaced) {
+TEST_F(SettingsFaultsTest, AReadOnlyFileIsReadButNotReplacedAndNothingIsSaid) {
     WriteIni(kOld);
     ASSERT_EQ(::chmod(IniNative().constData(), 0444), 0);
     LoadAll();
     EXPECT_EQ(modReg::MainWindow.Left, 100.0f);
     EXPECT_EQ(modReg::Link.CommPort, 3);
-    ExpectOneErrorBoxOnSave(75);  // Path/File access error
+    modReg::MainWindow.Left = 200;  // something to save
+    {
+        // The owner's choice: kept without a message (an unexpected box
+        // fails the test).
+        ScriptedMsgBox boxes;
+        SaveAllAtExit();
+        modReg::SaveViewOptions();
+        EXPECT_TRUE(boxes.Calls().empty());
+    }
     EXPECT_EQ(IniBytes(), kOld);
     struct stat st {};
     ASSERT_EQ(::stat(IniNative().constData(), &st), 0);

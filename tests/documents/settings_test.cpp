@@ -246,13 +246,11 @@ TEST_F(SettingsTest, ReadOnlyFileLoadsAndIsLeftUnchanged) {
     EXPECT_EQ(modMain::PortType, 1);
     modMain::ControllerType = 3;
     ScriptedMsgBox boxes;
-    boxes.Answer(platform::vbOK).Answer(platform::vbOK);
     SaveAll();
     EXPECT_EQ(IniBytes(), Fixture("default7.ini"));
-    // The main settings and the view options, saved one after the other,
-    // each say once that the file could not be written.
-    ASSERT_EQ(boxes.Calls().size(), 2u);
-    for (const platform::MsgBoxCall& box : boxes.Calls()) EXPECT_TRUE(box.title.endsWith(QStringLiteral(" 75")));
+    // Read-only is the owner's choice: the settings are not kept, and
+    // nothing is said.
+    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(SettingsTest, ClampsAndRangeEdges) {

@@ -26,12 +26,12 @@ TEST(DocumentPaths, FileNameFromPathTakesTheTextAfterTheLastSeparator) {
     for (const Case& c : cases) EXPECT_EQ(modApp::FileNameFromPath(c.path), c.name) << c.path.toStdString();
 }
 
-TEST(DocumentPaths, FileExistsOnlyForVisibleOrdinaryFiles) {
+TEST(DocumentPaths, FileExistsForOrdinaryFilesHiddenOnesIncluded) {
     QTemporaryDir dir;
     QFile(dir.filePath(QStringLiteral("a.bas"))).open(QIODevice::WriteOnly);
     QFile(dir.filePath(QStringLiteral(".hidden.bas"))).open(QIODevice::WriteOnly);
     EXPECT_TRUE(modApp::FileExists(dir.filePath(QStringLiteral("a.bas"))));
-    EXPECT_FALSE(modApp::FileExists(dir.filePath(QStringLiteral(".hidden.bas"))));
+    EXPECT_TRUE(modApp::FileExists(dir.filePath(QStringLiteral(".hidden.bas"))));
     EXPECT_FALSE(modApp::FileExists(dir.filePath(QStringLiteral("missing.bas"))));
     EXPECT_FALSE(modApp::FileExists(dir.path()));
     EXPECT_FALSE(modApp::FileExists(QString()));
