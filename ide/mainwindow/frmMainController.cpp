@@ -64,12 +64,14 @@ void SetItemEnabled(QAction* item, bool enabled) {
     if (item) item->setEnabled(enabled);
 }
 
-// Short enough for the status bar's first panel of a small window.
+// Short enough for the status bar's first panel at the window's first size
+// in every language; the Japanese text spells the controller as the string
+// table does.
 const platform::LocalizedText kNotCarriedOut = {
-    "Controller busy: command not carried out.",
-    "컨트롤러 사용 중: 명령을 실행하지 않았습니다.",
-    "コントローラー使用中: コマンドは実行されませんでした。",
-    "控制器忙: 命令未执行。",
+    "Controller busy: not carried out.",
+    "컨트롤러 사용 중: 실행 안 함",
+    "コントローラ使用中: 実行せず",
+    "控制器忙: 未执行",
 };
 
 // Whether a controller command may start now; when another exchange waits,
@@ -351,7 +353,13 @@ void frmMain::mnuZero_Click() {
 
 // ---- Set, Special, Edit ---------------------------------------------------------------
 
-void frmMain::mnuPort_Click() { Run(MainWindowTools::Windows().ShowPortSettings); }
+// The port window's OK closes the port and gives it a new number, which an
+// exchange that waits would undo: while one waits, the window does not open
+// and the status bar says so.
+void frmMain::mnuPort_Click() {
+    if (!LinkFree(*this)) return;
+    Run(MainWindowTools::Windows().ShowPortSettings);
+}
 
 // The model menu: its items, key and status panel, then the model set-up
 // itself, which the "'$DEVICE VX32" directive also runs.

@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
 #include "editor/DockPanels.h"
 #include "platform/CodeEditor.h"
+#include "protocol/modMainDelay.h"
+#include "protocol/vxIO_Protocol.h"
 
 namespace {
 
@@ -102,6 +105,25 @@ TEST_P(DefaultSizeTextsTest, EveryMenuIsInTheMenuBar) {
     EXPECT_LE(help.right(), right);
     auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
     EXPECT_TRUE(!overflow || !overflow->isVisible());
+}
+
+// A controller command asked for while another exchange waits: the text
+// that says it was not carried out fits the first panel of the status bar.
+TEST_P(DefaultSizeTextsTest, BusyTextFitsTheFirstPanel) {
+    frmMain& w = StartShown();
+    QLabel* panel = w.Panel(1);
+    ASSERT_NE(panel, nullptr);
+    panel->clear();
+    {
+        // An exchange that waits, and a run asked for during its wait.
+        vxIO::Exchange exchange;
+        ASSERT_TRUE(exchange.Granted());
+        QTimer::singleShot(0, w.mnuConRun, &QAction::trigger);
+        modMain::Delay(50);
+    }
+    ASSERT_FALSE(panel->text().isEmpty());
+    EXPECT_GE(panel->contentsRect().width(), QFontMetrics(panel->font()).horizontalAdvance(panel->text()))
+        << panel->text().toStdString() << " in " << panel->contentsRect().width() << " px";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DefaultSizeTextsTest,

@@ -4,7 +4,9 @@
 // was not carried out, and the next command carried out takes the message
 // away.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "SimulatedControllerFixture.h"
+#include "link/frmPort.h"
 #include "mainwindow/frmMain.h"
 #include "protocol/vxIO_Protocol.h"
 
@@ -21,7 +24,7 @@ TEST_F(SimulatedControllerTest, CommandsAskedForDuringAWaitSayTheyWereNotCarried
     ASSERT_EQ(modMain::PortType, 1);
     // With a short reply time-out the link's floor is the quiet time.
     w.TimeOut.setInterval(kShortTimeOutMs);
-    const QString notCarriedOut = QStringLiteral("Controller busy: command not carried out.");
+    const QString notCarriedOut = QStringLiteral("Controller busy: not carried out.");
     QLabel* status = w.Panel(1);
     ASSERT_NE(status, nullptr);
 
@@ -79,4 +82,64 @@ TEST_F(SimulatedControllerTest, CommandsAskedForDuringAWaitSayTheyWereNotCarried
     EXPECT_EQ(sim().received(), Bytes{0xFB});
     EXPECT_TRUE(status->text().isEmpty());
     EXPECT_FALSE(w.Comm.PortOpen());
+}
+
+// The port window asked for while a stop waits for the quiet line: it does
+// not open (its OK would close the port under the waiting stop and then fail
+// to renumber it), the status bar says so, and the port stays.  Asked for
+// again once the line is free, it opens and its choice is applied.
+TEST_F(SimulatedControllerTest, PortWindowAskedForDuringAWaitSaysItWasNotCarriedOut) {
+    frmMain& w = Start();
+    ASSERT_EQ(modMain::PortType, 1);
+    w.TimeOut.setInterval(kShortTimeOutMs);
+    QLabel* status = w.Panel(1);
+    ASSERT_NE(status, nullptr);
+    const int port = w.Comm.CommPort();
+
+    // Whatever port window opens picks the next port and presses OK.
+    int opened = 0;
+    QTimer chooser;
+    chooser.setInterval(1);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        frmPort* p = frmPort::Loaded();
+        if (!p || !p->isVisible()) return;
+        ++opened;
+        p->cmbComm->setCurrentIndex(port);  // entry index + 1 is the port
+        p->cmd_ok->click();
+    });
+    chooser.start();
+
+    sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xFA, 0);
+    w.mnuConStop->trigger();
+    ASSERT_GT(vxIO::BrokenFrameQuietMs(), 0);
+    ASSERT_TRUE(sim().waitIdle(2000));
+    sim().clearLogs();
+
+    bool asked = false;
+    QString shown;
+    QTimer asker;
+    asker.setInterval(1);
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        if (asked || !vxIO::Busy() || vxIO::BrokenFrameQuietMs() <= 0) return;
+        asked = true;
+        status->clear();
+        w.mnuPort->trigger();
+        shown = status->text();
+    });
+    asker.start();
+    w.mnuConStop->trigger();
+    asker.stop();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(shown, QStringLiteral("Controller busy: not carried out."));
+    EXPECT_EQ(w.Comm.CommPort(), port);
+    EXPECT_EQ(w.Panel(2)->text(), QStringLiteral("COM ") + QString::number(port));
+    ASSERT_TRUE(sim().waitIdle(2000));
+    EXPECT_EQ(sim().received(), Bytes{0xFA});  // the waiting stop reached the controller
+
+    w.mnuPort->trigger();
+    chooser.stop();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w.Comm.CommPort(), port + 1);
+    EXPECT_EQ(w.Panel(2)->text(), QStringLiteral("COM ") + QString::number(port + 1));
 }

@@ -50,7 +50,10 @@ class CoreCopies(unittest.TestCase):
         sh(CXX, '-shared', '-Wl,-soname,libqvv2.so.2', '-o', library, '-Wl,--whole-archive', archive,
            '-Wl,--no-whole-archive', cwd=root)
         os.symlink('libqvv2.so', os.path.join(root, 'bin', 'libqvv2.so.2'))
-        link = ['-L', os.path.join(root, 'bin'), '-Wl,-rpath,' + os.path.join(root, 'bin')]
+        # --as-needed, which Debian's gcc passes and clang does not, so that
+        # a program reaching libqvv2.so only through a library is linked
+        # alike by both compilers.
+        link = ['-Wl,--as-needed', '-L', os.path.join(root, 'bin'), '-Wl,-rpath,' + os.path.join(root, 'bin')]
         for name, text in (libraries or {}).items():
             source = os.path.join(root, 'src', name + '.cpp')
             with open(source, 'w') as f:
