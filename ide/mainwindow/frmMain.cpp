@@ -36,6 +36,15 @@
 namespace {
 frmMain* g_instance = nullptr;
 
+// The status text while a command waits for the controller's line to go
+// quiet.
+const platform::LocalizedText kWaitingForTheLine = {
+    "Waiting for the controller line...",
+    "컨트롤러 통신 대기 중...",
+    "コントローラの通信を待っています...",
+    "正在等待控制器通信...",
+};
+
 // Panel widths of the status bar (twips): panel 1 takes what is left.
 constexpr int kPanel2Width = 3000;
 constexpr int kPanel3Width = 1800;
@@ -190,12 +199,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
         modMain::SetBasic(&basic);
         vxIO::SetLinkControls({&Comm, &TimeOut, &TimeDelay});
         // A byte that waits for the quiet line after a broken frame can hold
-        // a command for seconds: the pointer shows that the program waits.
-        quietWaitNotice_ = std::make_unique<vxIO::QuietWaitNotice>([](bool waiting) {
-            if (waiting)
+        // a command for seconds: the pointer and the status bar show that the
+        // program waits.
+        quietWaitNotice_ = std::make_unique<vxIO::QuietWaitNotice>([this](bool waiting) {
+            const QString text = platform::Localized(kWaitingForTheLine);
+            QLabel* status = Panel(1);
+            if (waiting) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
-            else
+                if (status) status->setText(text);
+            } else {
                 QApplication::restoreOverrideCursor();
+                if (status && status->text() == text) status->clear();
+            }
         });
     }
 

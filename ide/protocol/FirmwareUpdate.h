@@ -82,12 +82,15 @@ bool SendFirmwareBlock(const std::vector<uint8_t>& image, int16_t k, FirmwareBlo
 // has acknowledged (L the last block's number), then k of L after block k's
 // "!".  True when the end marker went out; the settling pause has then
 // passed as well, and CommError is 0 (-2 when the port would not close,
-// which does not undo the update).  On failure the code is in CommError: a link code (-1, -3,
-// -4, -6, -27) when the port or the wake-up's reply wait failed, for which
-// the caller shows the error box, and kErrBootLoader when the boot loader
-// answered wrong or not at all, which the caller does not report.  An empty
-// image is -21 and a longer one -22, and nothing is sent for either.  Every
-// path leaves the port closed and raw mode off.
+// which does not undo the update).  On failure the code is in CommError: a
+// link code (-1, -3, -4, -6, -27) when the port or the wake-up's reply wait
+// failed, for which the caller shows the error box, and kErrBootLoader when
+// the boot loader answered wrong or not at all, which the caller does not
+// report; the line then stays quiet for the quiet time, as after any broken
+// frame, so that the download that follows cannot land in a boot loader
+// still taking a block.  An empty image is -21 and a longer one -22, and
+// nothing is sent for either.  Every path leaves the port closed and raw
+// mode off.
 bool UpdateFirmware(const std::vector<uint8_t>& image, const Firmware::AccessCode& code, const FirmwareWaits& waits,
                     const Progress& progress);
 

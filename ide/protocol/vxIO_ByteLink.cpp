@@ -36,11 +36,26 @@ enum class Reply { Echo, ReceiveEcho, Receive };
 // The line a port is: its port number.
 LineState& LineOf(LinkState& state, const platform::CommControl& port) { return state.lines[port.CommPort()]; }
 
-// The quiet time a broken frame or a late byte sets: the reply time-out,
-// but never less than the floor.
-Clock::duration QuietTime(const LinkState& state, int replyTimeOutMs) {
-    return std::chrono::milliseconds(std::max(replyTimeOutMs, state.quietFloorMs));
+// The reply time-out setting: the time-out timer's interval, unless an
+// exchange runs its waits with a short time-out of its own.
+int ReplyTimeOutSettingMs(const LinkState& state) {
+    if (state.replyTimeOutSettingMs > 0) return state.replyTimeOutSettingMs;
+    const QTimer* timeOut = Link().TimeOut;
+    return timeOut ? timeOut->interval() : 0;
 }
+
+// The quiet time a broken frame or a late byte sets: the reply time-out
+// setting, but never less than the floor.
+Clock::duration QuietTime(const LinkState& state) {
+    return std::chrono::milliseconds(std::max(ReplyTimeOutSettingMs(state), state.quietFloorMs));
+}
+
+// How long after the break or late byte that started it a quiet time may
+// hold a byte back, however many late bytes come meanwhile.  A controller
+// that still sends a whole quiet time after the break is not waiting,
+// silent, for the rest of a frame: it runs a program that transmits, and
+// would otherwise keep every byte (a stop too) from ever going out.
+Clock::duration HoldBound(const LinkState& state) { return 2 * QuietTime(state); }
 
 int MsUntil(Clock::time_point end) {
     const Clock::duration left = end - Clock::now();
@@ -56,24 +71,28 @@ bool Write(LineState& line, platform::CommControl& port, uint8_t b) {
     return true;
 }
 
-// The frame in progress broke off at the byte written last.  A byte whose
-// answer came back wrong (or could not be had) may have reached the
-// controller, which then waits for the frame's rest: the line stays quiet
-// for the quiet time after that byte.  A byte that got no answer in time may
-// have reached a slow controller that answers later and only then starts
-// waiting for the rest: the quiet time runs from the moment the host gave up.
-void FrameBrokeOff(const LinkState& state, LineState& line, int replyTimeOutMs, bool noAnswer) {
-    const Clock::time_point from = noAnswer ? Clock::now() : line.lastWrite;
-    line.quietUntil = std::max(line.quietUntil, from + QuietTime(state, replyTimeOutMs));
+// The frame in progress broke off: a byte whose answer came back wrong,
+// could not be had, or did not come in time may have reached the
+// controller, which then waits for the frame's rest (a slow one may still
+// answer it first).  The line stays quiet for the quiet time from the moment
+// the host gave up on the frame, whatever ended it.  A break starts a quiet
+// time of its own.
+void FrameBrokeOff(const LinkState& state, LineState& line) {
+    const Clock::time_point now = Clock::now();
+    line.quietFrom = now;
+    line.quietUntil = std::max(line.quietUntil, now + QuietTime(state));
 }
 
 // A byte came that no reply wait waited for: the controller has just
 // answered a byte of a broken frame and waits for the rest now.  The quiet
-// time starts again from now, with the reply time-out now in force.
+// time starts again from now, but holds a byte back no longer than the
+// bound from the break or late byte that started it; on a quiet line with no
+// byte waiting, the late byte starts a quiet time of its own.
 void LateByte(const LinkState& state, LineState& line) {
-    const QTimer* timeOut = Link().TimeOut;
-    const int replyTimeOutMs = timeOut ? timeOut->interval() : 0;
-    line.quietUntil = std::max(line.quietUntil, Clock::now() + QuietTime(state, replyTimeOutMs));
+    const Clock::time_point now = Clock::now();
+    if (!line.holding && line.quietUntil <= now) line.quietFrom = now;
+    const Clock::time_point bound = line.quietFrom + HoldBound(state);
+    line.quietUntil = std::max(line.quietUntil, std::min(now + QuietTime(state), bound));
 }
 
 // Takes every byte waiting in the port's buffer and drops it; true when
@@ -149,6 +168,13 @@ bool WaitForQuietLine(QPointer<platform::CommControl>& port, LinkState& state) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
+    // The line (its state outlives the port) holds the byte until the wait
+    // ends, however it ends.
+    struct Holding {
+        LineState& line;
+        explicit Holding(LineState& l) : line(l) { line.holding = true; }
+        ~Holding() { line.holding = false; }
+    } holding(line);
     const Told told = TellWaitStarts();
     bool ok = true;
     for (bool quiet = false; ok && !quiet;) {
@@ -170,7 +196,22 @@ bool WaitForQuietLine(QPointer<platform::CommControl>& port, LinkState& state) {
             }
         }
         if (!ok) break;
-        // What arrived and was not yet delivered came late as well.
+        // What the system has received and not yet delivered came late as
+        // well: one more turn of the event queue, without sleeping, hands it
+        // to the receive event, which moves the end on.
+        Pump(QEventLoop::AllEvents);
+        if (Aborted()) {
+            CommError = kErrAborted;
+            ok = false;
+            break;
+        }
+        if (!port || !port->PortOpen()) {
+            CommError = kErrPort;
+            ok = false;
+            break;
+        }
+        if (MsUntil(line.quietUntil) > 0) continue;
+        // What arrived and was not yet taken came late too.
         quiet = !DropWaiting(*port);
         if (!quiet) LateByte(state, line);
     }
@@ -223,7 +264,6 @@ uint8_t ReplyWait(Reply kind, uint8_t sent) {
     LineState& line = LineOf(state, *port);
     state.rxTimedOut = false;
     state.rxReady = false;
-    const int replyTimeOutMs = timeOut->interval();
 
     if (kind == Reply::Echo) {
         if (!WaitForQuietLine(port, state)) {
@@ -308,7 +348,7 @@ uint8_t ReplyWait(Reply kind, uint8_t sent) {
         }
         break;
     }
-    if (CommError != 0) FrameBrokeOff(state, line, replyTimeOutMs, end == End::TimedOut);
+    if (CommError != 0) FrameBrokeOff(state, line);
     if (timeOut) timeOut->stop();
     if (kind == Reply::Echo) state.rxReady = false;
     if (end == End::Aborted) ClosePortForAbort();
@@ -401,6 +441,27 @@ void SendByteNoEcho(uint8_t b) {
         return;
     }
     if (!Write(LineOf(*state, *port), *port, b)) CommError = kErrPort;
+}
+
+void detail::LineBrokeOff() {
+    const platform::CommControl* port = Link().Comm;
+    if (!port) return;
+    const std::shared_ptr<LinkState> state = detail::CurrentState();
+    FrameBrokeOff(*state, LineOf(*state, *port));
+}
+
+detail::ShortReplyTimeOut::ShortReplyTimeOut(int ms) : state_(CurrentState()), timer_(Link().TimeOut) {
+    if (!timer_) return;
+    saved_ = timer_->interval();
+    savedSetting_ = state_->replyTimeOutSettingMs;
+    if (savedSetting_ <= 0) state_->replyTimeOutSettingMs = saved_;
+    timer_->setInterval(ms);
+}
+
+detail::ShortReplyTimeOut::~ShortReplyTimeOut() {
+    if (!timer_) return;
+    timer_->setInterval(saved_);
+    state_->replyTimeOutSettingMs = savedSetting_;
 }
 
 void SetQuietFloorMs(int ms) { detail::CurrentState()->quietFloorMs = std::max(ms, 0); }

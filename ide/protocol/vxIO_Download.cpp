@@ -7,6 +7,7 @@
 
 #include "platform/CommControl.h"
 #include "protocol/LinkSettings.h"
+#include "protocol/LinkState.h"
 #include "protocol/modMainDelay.h"
 #include "protocol/vxIO_Protocol.h"
 
@@ -188,6 +189,9 @@ bool DownloadFastSerial(const std::vector<uint8_t>& image, int32_t n, int16_t /*
         if (CommError != 0) return t.Fail();
         if (reply == map::LINK_BLOCKS_DONE) break;
         if (reply != map::LINK_BLOCK_SEND) {
+            // The controller refused the block: it may be inside a frame of
+            // its own, so the line stays quiet as after any broken frame.
+            detail::LineBrokeOff();
             CommError = kErrBlockReply;
             return t.Fail();
         }

@@ -8,6 +8,7 @@
 
 #include "platform/CommControl.h"
 #include "protocol/FirmwareUpdate.h"
+#include "protocol/LinkState.h"
 #include "protocol/bootup_modMain.h"
 #include "protocol/modMainDelay.h"
 
@@ -73,10 +74,18 @@ bool Fail(int16_t code) {
     return false;
 }
 
-// Leaves raw mode, closes the port and keeps the failure's code.
-bool FailRaw(int16_t code) {
+// The boot loader answered wrong or not at all: it may still wait for the
+// rest of what it was taking, so the line stays quiet as after any broken
+// frame.  Closes the port and keeps the failure's code.
+bool FailBootLoader() {
+    detail::LineBrokeOff();
+    return Fail(kErrBootLoader);
+}
+
+// Leaves raw mode, then fails as above.
+bool FailRaw() {
     bootup_modMain::RawMode = false;
-    return Fail(code);
+    return FailBootLoader();
 }
 
 }  // namespace
@@ -139,7 +148,7 @@ bool UpdateFirmware(const std::vector<uint8_t>& image, const Firmware::AccessCod
         if (CommError != 0) return Fail(CommError);
         const uint8_t reply = ReceiveByte();
         if (CommError != 0) return Fail(CommError);
-        if (reply != code.WakeUpReply[i]) return Fail(kErrBootLoader);
+        if (reply != code.WakeUpReply[i]) return FailBootLoader();
     }
 
     const QByteArray start = Raw(code.Start.data(), code.Start.size());
@@ -159,7 +168,7 @@ bool UpdateFirmware(const std::vector<uint8_t>& image, const Firmware::AccessCod
         written = port->Output(start);
         return true;
     });
-    if (!gotPrompt || !prompted || !written) return FailRaw(kErrBootLoader);
+    if (!gotPrompt || !prompted || !written) return FailRaw();
 
     // The acknowledgement: exactly five bytes.
     QByteArray ack;
@@ -168,7 +177,7 @@ bool UpdateFirmware(const std::vector<uint8_t>& image, const Firmware::AccessCod
         ack = port->Input();
         return true;
     });
-    if (!gotAck || ack != Raw(code.Acknowledge.data(), code.Acknowledge.size())) return FailRaw(kErrBootLoader);
+    if (!gotAck || ack != Raw(code.Acknowledge.data(), code.Acknowledge.size())) return FailRaw();
 
     const int32_t last = LastFirmwareBlock(static_cast<int32_t>(image.size()) - 1);
     Report(progress, 0, last);
@@ -176,20 +185,20 @@ bool UpdateFirmware(const std::vector<uint8_t>& image, const Firmware::AccessCod
     FirmwareBlock frame{};
     for (int32_t k = 0;; ++k) {
         Pump(QEventLoop::AllEvents);
-        if (!port) return FailRaw(kErrBootLoader);
+        if (!port) return FailRaw();
         if (k >= 255 || k > last) {
             const uint8_t endMarker[2] = {255, 0};
-            if (!port->Output(Raw(endMarker, 2))) return FailRaw(kErrBootLoader);
+            if (!port->Output(Raw(endMarker, 2))) return FailRaw();
             break;
         }
-        if (!SendFirmwareBlock(image, static_cast<int16_t>(k), frame)) return FailRaw(kErrBootLoader);
+        if (!SendFirmwareBlock(image, static_cast<int16_t>(k), frame)) return FailRaw();
         QByteArray reply;
         const bool answered = line.Wait(waits.ReplyMs, [&] {
             if (port->InBufferCount() < 1) return false;
             reply = port->Input();
             return !reply.isEmpty();
         });
-        if (!answered || reply.at(0) != '!') return FailRaw(kErrBootLoader);
+        if (!answered || reply.at(0) != '!') return FailRaw();
         Report(progress, k, last);
     }
 

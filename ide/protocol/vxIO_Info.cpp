@@ -1,12 +1,11 @@
 // Controller information: the identification exchange (LINK_IDENTIFY), the
 // program header read back from the controller's memory, and the firmware
 // version check that the download window runs before a download.
-#include <QPointer>
-#include <QTimer>
-
 #include <algorithm>
+#include <optional>
 
 #include "compiler/Text.h"
+#include "protocol/LinkState.h"
 #include "protocol/bootup_modMain.h"
 #include "protocol/vxIO_Protocol.h"
 
@@ -178,13 +177,11 @@ bool ReadFirmwareVersion() {
     if (vxIO::CommError != 0) return false;
 
     // The exchange runs with a short reply time-out; the interval is put back
-    // on every path.
-    QPointer<QTimer> timeOut = vxIO::Link().TimeOut;
-    const int saved = timeOut ? timeOut->interval() : 0;
-    if (timeOut) timeOut->setInterval(std::clamp(FirmwareReadTimeOutMs, 1, 65535));
-    const auto restore = [&] {
-        if (timeOut) timeOut->setInterval(saved);
-    };
+    // on every path.  A frame that breaks meanwhile leaves the quiet time of
+    // the setting, not of the short time-out.
+    std::optional<vxIO::detail::ShortReplyTimeOut> shortTimeOut;
+    shortTimeOut.emplace(std::clamp(FirmwareReadTimeOutMs, 1, 65535));
+    const auto restore = [&] { shortTimeOut.reset(); };
 
     std::array<uint8_t, 6> id{};
     bool ok = vxIO::Identify(id, false);

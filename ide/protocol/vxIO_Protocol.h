@@ -221,16 +221,19 @@ uint8_t ReceiveByte();
 // Discards every byte waiting in the input buffer.
 void FlushInput();
 
-// A frame that broke off at a byte whose echo or reply came back wrong (a
-// wrong echo, garbage, a port failure, an end asked for) may leave the
-// controller waiting for the frame's rest, and a byte sent meanwhile would
-// be taken as that rest.  The controller's own wait for a frame's rest is
-// not known, so the line stays quiet for the quiet time: the reply time-out
-// (COMMtimeout), but never less than the floor, which outlasts a
-// controller's frame time-out whatever COMMtimeout says.  It runs from the
-// failing byte; for a byte that got no answer in time (a slow controller
-// may still answer it and then wait for the rest), from the moment the host
-// gave up.
+// A frame that broke off at a byte whose echo or reply came back wrong or
+// not in time (a wrong echo, garbage, a time-out, a port failure, an end
+// asked for), or an exchange that failed in a way the byte link does not
+// see (a boot loader that answered wrong or not at all, a refused block of
+// the fast download), may leave the controller waiting for the frame's
+// rest, and a byte sent meanwhile would be taken as that rest.  The
+// controller's own wait for a frame's rest is not known, so the line stays
+// quiet for the quiet time: the reply time-out setting (COMMtimeout, also
+// when the wait that broke ran with a shorter time-out of its own), but
+// never less than the floor, which outlasts a controller's frame time-out
+// whatever COMMtimeout says.  It runs from the moment the host gave up on
+// the frame, whatever ended it: a byte with no answer yet may still be
+// answered, and the controller then waits for the rest from there.
 //
 // Every byte the link sends while the line must stay quiet first waits for
 // the quiet time to end (a link wait: the event queue runs, nothing started
@@ -244,7 +247,12 @@ void FlushInput();
 // progress, raw mode off; also a byte found waiting when the port is opened,
 // closed or flushed) shows that the controller has just answered a byte of a
 // broken frame, late, and now waits for the frame's rest: it is dropped, and
-// the quiet time starts again from its arrival.
+// the quiet time starts again from its arrival.  A controller that goes on
+// sending, though, is not waiting for a frame's rest but running a program
+// that transmits: a quiet time holds a byte back for at most two quiet
+// times after the break or late byte that started it, however many late
+// bytes come meanwhile, and then the byte goes out (a stop reaches a
+// controller that keeps talking).
 //
 // The quiet time is kept per line: the port number of the link's serial
 // control (see SetLinkControls).

@@ -96,9 +96,12 @@ std::string Ms(double ms) {
     return text;
 }
 
-// The quiet time after a broken frame: the reply time-out of the wait that
-// broke, but never less than the floor.
-int QuietMs(int replyTimeOutMs) { return std::max(replyTimeOutMs, kQuietFloorMs); }
+// The quiet time after a broken frame: the reply time-out setting (also
+// after a wait that ran with a shorter time-out of its own), but never less
+// than the floor.  A quiet time holds a byte back for at most two of them
+// after the break or late byte that started it.
+int QuietMs() { return std::max(kReplyTimeOutMs, kQuietFloorMs); }
+int HoldBoundMs() { return 2 * QuietMs(); }
 
 class FuzzLine;
 
@@ -128,6 +131,8 @@ public:
     QTimer TimeOut;
     QTimer TimeDelay;
     FuzzLine* line = nullptr;
+    // Where the rules checked at a receipt report (the current input's).
+    Failures* failures = nullptr;
 };
 
 // A byte the host wrote, as the line read it.  The host writes from the
@@ -142,6 +147,7 @@ struct HostByte {
     size_t waitsBefore = 0;       // reply waits that had ended when it was written
     int line = 0;                 // the pseudo-terminal it came on
     const char* call = "";        // the call of the link that was running
+    int callIndex = 0;            // which call that was
 };
 
 // A reply wait of the host that a receipt or the reply time-out ended, as
@@ -149,21 +155,33 @@ struct HostByte {
 struct WaitEnd {
     bool timedOut = false;
     Clock::time_point at;    // the handler started then
-    int replyTimeOutMs = 0;  // the reply time-out's interval then
     size_t bytesBefore = 0;  // host bytes written before it
     int line = 0;
+    uint8_t taken = 0;       // a receipt's: the byte the wait took for its answer
 };
 
-// The quiet time a broken frame calls for, as a lower bound: no host byte
-// written after the frame broke (after `waits` reply waits had ended) may go
-// out before `from` + `ms`.  `from` is never later than the moment the link
-// counts from: the failing byte's write, or the moment the host gave up.
+// A byte the line sent to the host, and when.
+struct LineByte {
+    uint8_t value = 0;
+    int line = 0;
+    Clock::time_point at;
+};
+
+// The quiet time a broken frame or a late byte calls for, as a lower bound:
+// the first host byte written after it (host byte `bytes` on) may not go out
+// before `from` + `ms`; after a late byte, or before the hold bound from
+// `boundFrom` if that comes first.  `from` is never later than the moment the
+// link counts from (the moment the host gave up, the late byte's arrival),
+// and `boundFrom` never later than the break or late byte that started the
+// quiet time the link holds the byte in.
 struct QuietTime {
-    size_t waits = 0;
+    size_t bytes = 0;
     Clock::time_point from;
     int ms = 0;
     int line = 0;
     const char* cause = "";
+    bool late = false;
+    Clock::time_point boundFrom;
 };
 
 // The controller's side of the line: the master of a pseudo-terminal, read
@@ -195,6 +213,7 @@ public:
         log_.clear();
         waits_.clear();
         quiet_.clear();
+        sent_.clear();
         pending_.clear();
     }
     // Answers from `script` until End.
@@ -206,6 +225,8 @@ public:
         echoLeft_ = 0;
         late_.clear();
         holdLate_ = false;
+        letTimeOutRun_ = false;
+        slowAnswer_ = SlowAnswer{};
         received_ = 0;
         lastTwo_ = {0, 0};
         wentAway_ = false;
@@ -217,6 +238,8 @@ public:
         tick_.stop();
         script_ = nullptr;
         late_.clear();
+        letTimeOutRun_ = false;
+        slowAnswer_ = SlowAnswer{};
         Drain();
         pending_.clear();
     }
@@ -240,7 +263,7 @@ public:
                 return;
             }
             for (ssize_t i = 0; i < n; ++i) {
-                log_.push_back({buf[i], lastEmpty_, now, waits_.size(), line_, call_});
+                log_.push_back({buf[i], lastEmpty_, now, waits_.size(), line_, call_, callIndex_});
                 pending_.push_back(buf[i]);
                 ++received_;
                 lastTwo_ = {lastTwo_[1], buf[i]};
@@ -253,10 +276,58 @@ public:
 
     // A handler ended a reply wait.  A wait that timed out broke its frame:
     // the quiet time runs from the moment the host gave up, which is not
-    // before its handler ran.
-    void WaitEnded(bool timedOut, Clock::time_point at, int replyTimeOutMs) {
-        waits_.push_back({timedOut, at, replyTimeOutMs, log_.size(), line_});
-        if (timedOut) quiet_.push_back({waits_.size(), at, QuietMs(replyTimeOutMs), line_, "a reply time-out"});
+    // before its handler ran.  A late answer the line holds for that moment
+    // goes out a while after it; a receipt that ended the wait first drops
+    // it.
+    void WaitEnded(bool timedOut, Clock::time_point at, uint8_t taken) {
+        waits_.push_back({timedOut, at, log_.size(), line_, taken});
+        if (timedOut) quiet_.push_back({log_.size(), at, QuietMs(), line_, "a reply time-out", false, {}});
+        if (slowAnswer_.armed && timedOut) {
+            slowAnswer_.due = at + std::chrono::milliseconds(slowAnswer_.afterMs);
+            slowAnswer_.scheduled = true;
+        }
+        slowAnswer_.armed = false;
+    }
+
+    // A receipt that ended a wait: the byte it took must not have come well
+    // before the host wrote the byte the wait is for (a late byte of an
+    // earlier frame left to be taken for this one's answer).  The host wrote
+    // that byte after the line last found nothing to read before it; a byte
+    // the line sent a little before that moment may still have been on its
+    // way to the host when the host looked for late bytes, so only one sent
+    // more than kTakenSlackMs earlier counts.
+    static constexpr int kTakenSlackMs = 5;
+    void CheckTaken(uint8_t taken, Failures& f) const {
+        if (log_.empty() || log_.back().line != line_) return;
+        const HostByte& own = log_.back();
+        const Clock::time_point since = own.notBefore - std::chrono::milliseconds(kTakenSlackMs);
+        bool recent = false;
+        for (auto it = sent_.rbegin(); it != sent_.rend() && it->line == line_ && it->at >= since; ++it)
+            if (it->value == taken) recent = true;
+        f.Check(recent, std::string(own.call) + ": a reply wait took a byte that came well before its own byte went "
+                                                "out (a late byte taken for an answer)");
+    }
+
+    // A receipt that ended no reply wait (raw mode off): the bytes came late,
+    // and the quiet time starts again from their arrival.  It holds a byte
+    // back no longer than the bound from where the quiet time it belongs to
+    // started: not before the host's last byte, nor before a break since.
+    // Checked after a reply time-out (the late answer of a slow controller):
+    // the next byte then comes from a byte operation of the link, which
+    // waits for the quiet line, and not from a write that follows a receipt
+    // at once (the echo of a reply, a download's block).
+    void LateReceipt(Clock::time_point at) {
+        if (waits_.empty() || !waits_.back().timedOut || waits_.back().line != line_) return;
+        Clock::time_point boundFrom = at;
+        for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+            if (it->line != line_) continue;
+            boundFrom = std::min(boundFrom, it->notBefore);
+            break;
+        }
+        for (const QuietTime& q : quiet_)
+            if (!q.late && q.line == line_ && q.bytes >= log_.size() && q.from > boundFrom && q.from <= at)
+                boundFrom = q.from;
+        quiet_.push_back({log_.size(), at, QuietMs(), line_, "a late byte", true, boundFrom});
     }
 
     // Around one call of the link: what the line saw of it must agree with
@@ -264,10 +335,12 @@ public:
     void CallBegins(const char* what) {
         Drain();
         call_ = what;
+        ++callIndex_;
         callWaits_ = waits_.size();
         callLine_ = line_;
     }
     void CallEnded(Failures& f);
+    void CheckNoRetry(Failures& f) const;
 
     // The rules of the quiet line, over everything the line has kept.
     void CheckQuietLine(Failures& f) const;
@@ -309,6 +382,8 @@ private:
         while (count > 0) {
             const ssize_t n = ::write(master_, bytes, count);
             if (n <= 0) return;
+            const Clock::time_point now = Clock::now();
+            for (ssize_t i = 0; i < n; ++i) sent_.push_back({bytes[i], line_, now});
             bytes += n;
             count -= static_cast<size_t>(n);
         }
@@ -348,6 +423,19 @@ private:
             Send(b);
             return true;
         case 3: {
+            if (low >= 0x10) {
+                // No answer now: the host's reply wait runs out its own
+                // time-out; a late answer may follow a while after.
+                letTimeOutRun_ = true;
+                slowAnswer_ = SlowAnswer{};
+                uint8_t r = 0;
+                if ((low & 15) > 0 && script_->Take(r)) {
+                    slowAnswer_.armed = true;
+                    slowAnswer_.value = r;
+                    slowAnswer_.afterMs = 4 * (low & 15);
+                }
+                return false;
+            }
             uint8_t r = 0;
             if (!script_->Take(r)) return false;
             Send(r);
@@ -402,7 +490,8 @@ private:
             answered = Answer(b);
             if (hungUp_) return;
         }
-        if (any && !answered && script_ && host_.TimeOut.isActive()) host_.TimedOut();
+        if (any && !answered && script_ && host_.TimeOut.isActive() && !letTimeOutRun_) host_.TimedOut();
+        if (any) letTimeOutRun_ = false;
     }
 
     // The line's clock: it reads and answers, a pause of the link passes at
@@ -410,6 +499,10 @@ private:
     // sent at once, once the host has taken that in).
     void OnTick() {
         Serve();
+        if (slowAnswer_.scheduled && Clock::now() >= slowAnswer_.due) {
+            slowAnswer_.scheduled = false;
+            Send(slowAnswer_.value);
+        }
         if (host_.TimeDelay.isActive()) {
             vxIO::DelayEvent(host_.TimeDelay);
             return;
@@ -434,6 +527,18 @@ private:
     std::array<uint8_t, 2> lastTwo_{};
     bool hungUp_ = false;
     bool wentAway_ = false;
+    // The host's last byte goes unanswered and its reply wait runs out its
+    // own time-out (instead of ending at once); the late answer that then
+    // follows, if any: armed until the wait ends, scheduled once it timed
+    // out.
+    bool letTimeOutRun_ = false;
+    struct SlowAnswer {
+        bool armed = false;
+        bool scheduled = false;
+        uint8_t value = 0;
+        int afterMs = 0;
+        Clock::time_point due;
+    } slowAnswer_;
 
     // Which pseudo-terminal the line is (a hang-up makes a new one), and
     // when it was last found empty.
@@ -445,8 +550,10 @@ private:
     std::vector<HostByte> log_;
     std::vector<WaitEnd> waits_;
     std::vector<QuietTime> quiet_;
+    std::vector<LineByte> sent_;
     // The current call of the link, and where it began.
     const char* call_ = "";
+    int callIndex_ = 0;
     size_t callWaits_ = 0;
     int callLine_ = 0;
 };
@@ -454,32 +561,42 @@ private:
 void Host::Receive() {
     if (line) line->Drain();
     const Clock::time_point at = Clock::now();
-    const int interval = TimeOut.interval();
     const bool waiting = TimeOut.isActive();
+    const bool raw = bootup_modMain::RawMode;
+    const bool data = Comm.InBufferCount() > 0;
     vxIO::ReceiveEvent(Comm);
     if (!line) return;
     line->HostReceived();
-    if (waiting && !TimeOut.isActive()) line->WaitEnded(false, at, interval);
+    if (raw || !data) return;
+    if (waiting && !TimeOut.isActive() && vxIO::RxReady()) {
+        line->WaitEnded(false, at, vxIO::RxByte());
+        if (failures) line->CheckTaken(vxIO::RxByte(), *failures);
+    } else if (!waiting) {
+        line->LateReceipt(at);
+    }
 }
 
 void Host::TimedOut() {
     if (line) line->Drain();
     const Clock::time_point at = Clock::now();
-    const int interval = TimeOut.interval();
     const bool waiting = TimeOut.isActive();
     vxIO::TimeOutEvent(TimeOut);
-    if (line && waiting) line->WaitEnded(true, at, interval);
+    if (line && waiting) line->WaitEnded(true, at, 0);
 }
 
 // A call of the link that failed on a reply ends at the byte whose reply
 // failed, and says so; one whose last wait timed out does not report
-// anything but the time-out.
+// anything but the time-out.  A call never sends a byte again after a
+// wrong answer to it (a retry would hide the broken frame).  Every failure
+// leaves the line quiet, also one the byte link does not see.
 void FuzzLine::CallEnded(Failures& f) {
     const int16_t code = vxIO::CommError;
     const std::string what = call_;
     Drain();
     // A line that went away meanwhile: the port's failure is the answer.
     if (line_ != callLine_) return;
+    CheckNoRetry(f);
+    if (f.Failed()) return;
     const WaitEnd* last = waits_.size() > callWaits_ ? &waits_.back() : nullptr;
     const size_t after = last ? log_.size() - last->bytesBefore : 0;
     const bool timedOut = code == vxIO::kErrTimeOut;
@@ -496,27 +613,66 @@ void FuzzLine::CallEnded(Failures& f) {
         if (f.Failed()) return;
         f.Check(after == 0,
                 what + ": " + std::to_string(after) + " more byte(s) sent after the byte whose reply failed");
-        // A wrong echo breaks the frame at the byte that went out last
-        // before the receipt.
-        if (code == vxIO::kErrEcho && last->bytesBefore > 0) {
-            const HostByte& failing = log_[last->bytesBefore - 1];
-            if (failing.line == line_)
-                quiet_.push_back(
-                    {waits_.size(), failing.notBefore, QuietMs(last->replyTimeOutMs), line_, "a wrong echo"});
-        }
+        // A wrong echo or a wrong block reply breaks the frame where the
+        // host took it.
+        if (!timedOut && last->line == line_)
+            quiet_.push_back({log_.size(), last->at, QuietMs(), line_,
+                              code == vxIO::kErrEcho ? "a wrong echo" : "a wrong block reply", false, {}});
     } else if (last && last->timedOut && after == 0) {
         f.Check(false, what + ": its last reply wait timed out and nothing followed, yet it left code " +
                            std::to_string(code));
+    } else if (code == vxIO::kErrBootLoader) {
+        // The boot loader answered wrong or not at all, after the last byte
+        // either side sent and after the last reply wait ended.
+        Clock::time_point from{};
+        for (auto it = log_.rbegin(); it != log_.rend() && it->callIndex == callIndex_; ++it)
+            if (it->line == line_) {
+                from = std::max(from, it->notBefore);
+                break;
+            }
+        if (!sent_.empty() && sent_.back().line == line_) from = std::max(from, sent_.back().at);
+        if (last && last->line == line_) from = std::max(from, last->at);
+        if (from != Clock::time_point{}) quiet_.push_back({log_.size(), from, QuietMs(), line_, "a boot loader failure", false, {}});
+    }
+}
+
+// Within the current call: a byte (other than a reply request, 0, or the
+// echo of the reply before it) whose wait took a different byte for its
+// answer is never followed by the same byte again.
+void FuzzLine::CheckNoRetry(Failures& f) const {
+    uint8_t lastTaken = 0;
+    bool haveTaken = false;
+    // From the wait before the call's first: what it took tells whether the
+    // call's first byte echoed a reply.
+    for (size_t w = callWaits_ > 0 ? callWaits_ - 1 : 0; w < waits_.size(); ++w) {
+        const WaitEnd& end = waits_[w];
+        const bool inCall = w >= callWaits_;
+        const size_t k = end.bytesBefore;
+        if (inCall && !end.timedOut && k >= 1 && k < log_.size()) {
+            const HostByte& sent = log_[k - 1];
+            const HostByte& next = log_[k];
+            // The byte before was the echo of the reply that came just before
+            // it: its answer is the next reply, not an echo.
+            const bool echoOfReply = haveTaken && sent.value == lastTaken;
+            if (sent.callIndex == callIndex_ && next.callIndex == callIndex_ && sent.line == line_ &&
+                next.line == line_ && sent.value != 0 && !echoOfReply && end.taken != sent.value &&
+                next.value == sent.value)
+                f.Check(false, std::string(sent.call) + ": byte " + std::to_string(sent.value) +
+                                   " sent again after a wrong answer to it (a retry that hides the broken frame)");
+        }
+        haveTaken = !end.timedOut;
+        lastTaken = end.taken;
     }
 }
 
 void FuzzLine::CheckQuietLine(Failures& f) const {
     for (const QuietTime& q : quiet_) {
-        // The bytes written after the frame broke, in the order written.
-        auto first = std::lower_bound(log_.begin(), log_.end(), q.waits,
-                                      [](const HostByte& b, size_t waits) { return b.waitsBefore < waits; });
-        if (first == log_.end() || first->line != q.line) continue;
-        const Clock::time_point quietEnd = q.from + std::chrono::milliseconds(q.ms);
+        // The first byte written after the frame broke or the late byte came.
+        if (q.bytes >= log_.size()) continue;
+        const auto first = log_.begin() + static_cast<std::ptrdiff_t>(q.bytes);
+        if (first->line != q.line) continue;
+        Clock::time_point quietEnd = q.from + std::chrono::milliseconds(q.ms);
+        if (q.late) quietEnd = std::min(quietEnd, q.boundFrom + std::chrono::milliseconds(HoldBoundMs()));
         f.Check(first->by >= quietEnd, std::string(first->call) + ": a byte went out " +
                                            Ms(MsBetween(q.from, first->by)) + " after " + q.cause +
                                            ", within the quiet time of " + std::to_string(q.ms) + " ms");
@@ -524,7 +680,7 @@ void FuzzLine::CheckQuietLine(Failures& f) const {
         // a receipt or a time-out ends its wait, not something that came
         // during the quiet time.
         const auto second = std::next(first);
-        if (second != log_.end() && second->line == q.line)
+        if (!q.late && second != log_.end() && second->line == q.line)
             f.Check(second->waitsBefore > first->waitsBefore,
                     std::string(first->call) + ": the first byte after " + q.cause +
                         " was followed by another with no reply or time-out between: something that came before it "
@@ -551,9 +707,8 @@ Rig& TheRig() {
 // After a broken frame the byte link keeps the line quiet before its next
 // byte, for at least a floor that covers a real controller's frame time-out.
 // The fuzzer's line has no frame time-out: a floor a little above the short
-// reply time-out keeps the wait cheap, and the floor decides the quiet time
-// after the short waits while the firmware version's longer one decides it
-// after that exchange.  It is set for the link of each run.
+// reply time-out keeps the wait cheap, and the floor decides the quiet time.
+// It is set for the link of each run.
 void SetQuietLineWait() { vxIO::SetQuietFloorMs(kQuietFloorMs); }
 
 // The link as every input starts it: serial port 1 at 9600 baud, closed,
@@ -904,6 +1059,7 @@ std::string RunInput(const uint8_t* data, size_t size) {
     const std::string savedCodePage = qvv2::SystemCodePage();
     ConfigureLink(rig);
     rig.line.Start();
+    rig.host.failures = &f;
     for (int exchange = 0; exchange < 4 && !s.Empty() && !f.Failed(); ++exchange) {
         const uint8_t op = s.Next();
         modMain::ControllerID = static_cast<int16_t>(1 + ((op >> 3) & 3) % 3);
@@ -927,6 +1083,7 @@ std::string RunInput(const uint8_t* data, size_t size) {
         if (rig.host.Comm.PortOpen()) vxIO::CloseComm();
         if (!(op & 0x80)) break;
     }
+    rig.host.failures = nullptr;
     qvv2::SetSystemCodePage(savedCodePage);
     return f.Take();
 }

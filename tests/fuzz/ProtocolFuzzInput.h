@@ -10,24 +10,34 @@
 // action byte from the input and answers with an echo, a wrong echo, a reply
 // byte, a burst of garbage, bytes that come a moment later, silence, or a
 // hang-up.  A silent answer ends the host's reply wait as a time-out at
-// once, and the link's pauses (modMain::Delay) pass at once: nothing waits
-// for real time beyond the short reply time-out (kReplyTimeOutMs), the quiet
-// line after a broken frame and the firmware update's own short waits.
+// once (unless the action lets it run out), and the link's pauses
+// (modMain::Delay) pass at once: nothing waits for real time beyond the
+// short reply time-out (kReplyTimeOutMs), the quiet line after a broken
+// frame and the firmware update's own short waits.
 //
 // Besides each exchange's results, codes and port state, the line checks
 // what goes on the wire after a failure.  It keeps every byte the host
-// writes with its time, and every reply wait that a receipt or the reply
-// time-out ended; a frame breaks where a reply wait timed out, and where a
-// call of the link reports a wrong echo.  Then:
+// writes and every byte it sends, each with its time, and every reply wait
+// that a receipt or the reply time-out ended; a frame breaks where a reply
+// wait timed out, where a call of the link reports a wrong echo or a wrong
+// block reply, and where the firmware update fails at the boot loader.
+// Then:
 // - no host byte goes out before the quiet time has passed: the reply
-//   time-out of the wait that broke, but at least the floor (kQuietFloorMs),
-//   counted from the failing byte or, after a time-out, from the moment the
-//   host gave up (the link may move the end on; the rule is a lower bound);
+//   time-out setting (kReplyTimeOutMs, also after the firmware version's
+//   shorter wait), but at least the floor (kQuietFloorMs), counted from the
+//   moment the host gave up (the link may move the end on; the rule is a
+//   lower bound);
+// - a late answer after a reply time-out (a receipt that ends no wait)
+//   starts the quiet time again from its arrival, up to the hold bound of
+//   two quiet times from the break or late byte that started it;
 // - a call that fails on a reply (a time-out, a wrong echo, a wrong block
-//   reply) sends nothing after the byte whose reply failed;
-// - a late byte is never taken for the answer of a later byte: a call that
-//   reports a wrong reply saw one after its last byte, and the first byte
-//   after a broken frame is answered or times out before the next goes out;
+//   reply) sends nothing after the byte whose reply failed, and no call
+//   sends a byte again after a wrong answer to it (a retry);
+// - a late byte is never taken for the answer of a later byte: the byte a
+//   reply wait takes did not come well before the host wrote the byte the
+//   wait is for, a call that reports a wrong reply saw one after its last
+//   byte, and the first byte after a broken frame is answered or times out
+//   before the next goes out;
 // - a call whose last reply wait timed out, with nothing after it, returns
 //   the time-out.
 //
@@ -39,7 +49,10 @@
 // everything with silence.  Action bytes:
 //   0x00-0x3F  echo the host's byte
 //   0x40-0x5F  echo it and the next 4 x (low 5 bits) host bytes
-//   0x60-0x7F  answer with the next input byte
+//   0x60-0x6F  answer with the next input byte
+//   0x70-0x7F  no answer: the host's reply wait runs out its own time-out;
+//              then, for low 4 bits n > 0, the next input byte comes 4 x n
+//              ms after the host gave up (a slow controller's late answer)
 //   0x80-0x9F  answer with the host's byte XOR (low 5 bits + 1): a wrong echo
 //   0xA0-0xBF  answer with the next (low 5 bits + 2) input bytes in one burst
 //   0xC0-0xCF  send the next (low 4 bits + 1) input bytes a moment later
@@ -63,8 +76,7 @@ namespace protocolfuzz {
 inline constexpr int kReplyTimeOutMs = 20;
 // The floor of the quiet time after a broken frame while an input runs: a
 // little above the reply time-out, so that the floor decides the quiet time
-// after the short waits and the firmware version's own 500 ms reply time-out
-// decides it after that exchange.
+// (also after the firmware version's own 500 ms reply wait).
 inline constexpr int kQuietFloorMs = 30;
 
 // Runs one input.  Returns "" when every exchange kept its rules, else a

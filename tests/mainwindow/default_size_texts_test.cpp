@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ControllerSim.h"
 #include "MainWindowFixture.h"
 #include "editor/DockPanels.h"
 #include "platform/CodeEditor.h"
@@ -124,6 +125,40 @@ TEST_P(DefaultSizeTextsTest, BusyTextFitsTheFirstPanel) {
     ASSERT_FALSE(panel->text().isEmpty());
     EXPECT_GE(panel->contentsRect().width(), QFontMetrics(panel->font()).horizontalAdvance(panel->text()))
         << panel->text().toStdString() << " in " << panel->contentsRect().width() << " px";
+}
+
+// A command that waits for the controller's line to go quiet after a
+// broken frame: the text that says so fits the first panel too.
+TEST_P(DefaultSizeTextsTest, QuietLineWaitTextFitsTheFirstPanel) {
+    ControllerSim sim(2);
+    ASSERT_TRUE(sim.ok());
+    qputenv("QVV2_COM1", QByteArray::fromStdString(sim.slavePath()));
+    frmMain& w = StartShown();
+    ASSERT_EQ(modMain::PortType, 1);
+    w.TimeOut.setInterval(250);
+    vxIO::SetQuietFloorMs(250);
+    QLabel* panel = w.Panel(1);
+    ASSERT_NE(panel, nullptr);
+    // A stop whose echo comes back wrong, then a stop that waits.
+    sim.injectFault(ControllerSim::Fault::WrongEcho);
+    w.mnuConStop->trigger();
+    ASSERT_GT(vxIO::BrokenFrameQuietMs(), 0);
+    QString shown;
+    int room = 0, needed = 0;
+    QTimer looker;
+    looker.setInterval(1);
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        if (!shown.isEmpty() || vxIO::BrokenFrameQuietMs() <= 0 || !vxIO::Busy()) return;
+        shown = panel->text();
+        room = panel->contentsRect().width();
+        needed = QFontMetrics(panel->font()).horizontalAdvance(shown);
+    });
+    looker.start();
+    w.mnuConStop->trigger();
+    looker.stop();
+    qunsetenv("QVV2_COM1");
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GE(room, needed) << shown.toStdString() << " in " << room << " px";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DefaultSizeTextsTest,

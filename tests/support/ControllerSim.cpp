@@ -309,6 +309,19 @@ void ControllerSim::setStepReply(uint8_t reply) {
     stepReply_ = reply;
 }
 
+void ControllerSim::setTalking(int everyMs) {
+    // Set before the program runs: the thread takes up the pace when the
+    // run command comes.
+    std::lock_guard<std::mutex> lock(mutex_);
+    talkEveryMs_ = std::max(everyMs, 0);
+    nextTalk_ = Clock::now() + std::chrono::milliseconds(talkEveryMs_);
+}
+
+int ControllerSim::talked() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return talked_;
+}
+
 int ControllerSim::eeCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return ees_;
@@ -373,7 +386,11 @@ std::vector<uint8_t> ControllerSim::answer(uint8_t b) {
     params_.clear();
     owed_.clear();
     switch (b) {
-    case 0xFB: ++runs_; runState_ = RunState::Running; break;
+    case 0xFB:
+        ++runs_;
+        runState_ = RunState::Running;
+        nextTalk_ = Clock::now() + std::chrono::milliseconds(talkEveryMs_);
+        break;
     case 0xFA: ++stops_; runState_ = RunState::Stopped; break;
     case 0xFC: ++resets_; runState_ = RunState::Stopped; break;
     case 0xF3: ++steps_; owed_ = {stepReply_}; break;
@@ -989,10 +1006,12 @@ void ControllerSim::schedule(Clock::duration after, std::vector<uint8_t> bytes, 
     timed_.push_back({Clock::now() + after, std::move(bytes), prompt});
 }
 
+bool ControllerSim::talking() const { return talkEveryMs_ > 0 && runState_ == RunState::Running; }
+
 int ControllerSim::idleTimeoutMs() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (timed_.empty()) return -1;
-    Clock::time_point first = timed_.front().at;
+    if (timed_.empty() && !talking()) return -1;
+    Clock::time_point first = talking() ? nextTalk_ : Clock::time_point::max();
     for (const Timed& t : timed_) first = std::min(first, t.at);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count() + 1;
     return static_cast<int>(std::max<int64_t>(0, left));
@@ -1019,4 +1038,24 @@ void ControllerSim::onIdle() {
         timed_ = std::move(later);
     }
     for (const std::vector<uint8_t>& bytes : due) writeBurst(bytes);
+
+    // The running program's own byte: it is on the line one character time
+    // after it starts.
+    Clock::time_point talkAt{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!talking() || Clock::now() < nextTalk_) return;
+        talkAt = nextTalk_ + CharTime(9600);
+        nextTalk_ = std::max(nextTalk_ + std::chrono::milliseconds(talkEveryMs_), Clock::now());
+    }
+    if (!sleepUntil(talkAt)) return;
+    // Not an answer: the wait for a frame's rest does not start again.
+    if (hungUp_ || master_ < 0) return;
+    const uint8_t b = kTalkByte;
+    if (::write(master_, &b, 1) != 1) return;
+    const Clock::time_point at = Clock::now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    sent_.push_back(b);
+    sentAt_.push_back(at);
+    ++talked_;
 }

@@ -136,6 +136,17 @@ public:
     // The byte that answers the request after a step (0xF3); 0xAA unless set.
     void setStepReply(uint8_t reply);
 
+    // A program that transmits (TX, ETX): while the program runs (from 0xFB
+    // until 0xFA or 0xFC), the controller sends kTalkByte on its own every
+    // `everyMs` milliseconds, each byte taking its time on the line as at
+    // 9600 baud, whatever the host sends meanwhile.  0: it sends nothing of
+    // its own (the default).
+    static constexpr uint8_t kTalkByte = 0x54;
+    static constexpr int kTalkEveryMs = 50;
+    void setTalking(int everyMs);
+    // Bytes sent that way so far.
+    int talked() const;
+
     // Addresses of the models, as the controller keeps them.
     static int positionBase(int model);
     static int motorFlagBase(int model);
@@ -282,6 +293,9 @@ private:
     RunState runState_ = RunState::Stopped;
     int runs_ = 0, stops_ = 0, resets_ = 0, steps_ = 0, ees_ = 0;
     uint8_t stepReply_ = 0xAA;
+    int talkEveryMs_ = 0;
+    Clock::time_point nextTalk_{};
+    int talked_ = 0;
 
     // Identification, fast download and boot loader (mutex_ guards them).
     // special() answers what they take and returns false for every other
@@ -290,6 +304,7 @@ private:
     bool bootByte(uint8_t b, std::vector<uint8_t>& reply);
     void blockTaken();
     int idleTimeoutMs();
+    bool talking() const;  // the running program sends bytes of its own; mutex held
     void onIdle();
     void schedule(Clock::duration after, std::vector<uint8_t> bytes, bool prompt = false);
     void bootOff();

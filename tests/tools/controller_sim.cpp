@@ -3,6 +3,7 @@
 //
 //   controller_sim [--model N] [--baud N] [--late MS] [--slow MS] [--log FILE]
 //                  [--position P] [--firmware MAJOR.MINOR] [--boot-loader INI]
+//                  [--talk]
 //
 // It prints the pseudo-terminal's device path on the first line (point
 // QVV2_COM1 at it), then runs until its standard input ends or it gets
@@ -22,7 +23,9 @@
 // glitch would.  --firmware makes the controller report that
 // firmware version (kind 2); --boot-loader gives it the boot loader that
 // the firmware update talks to, with the access code of the program's
-// firmware/bootloader.ini file (section [BootLoader]).
+// firmware/bootloader.ini file (section [BootLoader]).  --talk makes the
+// controller's program transmit while it runs: one byte every 50 ms, from
+// the run command until a stop or reset.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
     int model = 2, baud = 0, lateMs = 0, slowMs = 0, position = -1;
     std::string log = "controller_sim.log";
     std::string firmware, bootLoader;
+    bool talk = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -136,10 +140,12 @@ int main(int argc, char** argv) {
         else if (a == "--position" && hasValue) position = std::atoi(argv[++i]);
         else if (a == "--firmware" && hasValue) firmware = argv[++i];
         else if (a == "--boot-loader" && hasValue) bootLoader = argv[++i];
+        else if (a == "--talk") talk = true;
         else {
             std::fprintf(stderr,
                          "usage: controller_sim [--model N] [--baud N] [--late MS] [--slow MS] [--log FILE]\n"
-                         "                      [--position P] [--firmware MAJOR.MINOR] [--boot-loader INI]\n");
+                         "                      [--position P] [--firmware MAJOR.MINOR] [--boot-loader INI]\n"
+                         "                      [--talk]\n");
             return 2;
         }
     }
@@ -154,6 +160,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     sim.setBaud(baud);
+    if (talk) sim.setTalking(ControllerSim::kTalkEveryMs);
     if (position >= 0)
         for (int m = 0; m < 32; ++m) sim.setServoPosition(m, static_cast<uint8_t>(position));
     if (!firmware.empty()) {
