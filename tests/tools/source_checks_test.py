@@ -51,6 +51,14 @@ class FileNamesCheck(unittest.TestCase):
          'widgets/W.hxx:2'),
         ('compiler/Fs.cpp', 'using namespace std;\nbool E(const char* p) {\n    return filesystem::exists(p);\n}\n',
          'compiler/Fs.cpp:3'),
+        # Qt's classes that open a file by a name given to them.
+        ('ide/motion/Picture.cpp', '#include <QImage>\nQImage P(const QString& name) {\n    return QImage(name);\n}\n',
+         'ide/motion/Picture.cpp:3'),
+        ('platform/Open.cpp', 'QUrl U(const QString& n) { return QUrl::fromLocalFile(n); }\n', 'platform/Open.cpp:1'),
+        ('widgets/Print.cpp', 'void P(QPrinter& printer, const QString& n) {\n    printer.setOutputFileName(n);\n}\n',
+         'widgets/Print.cpp:2'),
+        ('ide/documents/Settings.cpp', 'int S(const QString& n) {\n\n    QSettings s(n, QSettings::IniFormat);\n}\n',
+         'ide/documents/Settings.cpp:3'),
     ]
 
     def check(self, extra):
