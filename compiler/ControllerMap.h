@@ -603,6 +603,7 @@ inline constexpr int kModelCount = static_cast<int>(sizeof kModels / sizeof kMod
 // A model number the table does not hold.
 inline constexpr int kNoSuchModel = kModelCount + 1;
 
+// Each row keeps every rule, or the build fails here.
 static_assert(CheckRows<kModels, ModelRowRules>());
 
 // The model of number `id`; nullptr outside 1..kModelCount.
@@ -617,9 +618,9 @@ constexpr const ModelFacts& LinkModel(int id) {
     return model ? *model : kModels[0];
 }
 
-// The code the compiler writes for a model outside the table: that of the
-// models with two-byte addresses (model 3's), without FASTSERVO and
-// without the cells of any one model.
+// The code the compiler writes for a model outside the table: model 3's
+// (two-byte addresses), without FASTSERVO's targets, the direct run and the
+// servo cells of any one model.
 // clang-format off
 inline constexpr ModelFacts kOtherCompiledModel = ModelFacts::Like(kModels[2])
     .PositionMemory(kNone)
