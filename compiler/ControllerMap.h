@@ -497,11 +497,15 @@ constexpr bool OpenCloseFits(const ModelFacts& m) {
 }
 
 // The windows made for 24 servos (the group servo window, the humanoid motion
-// and zero-point windows) move and read servos 0..kHumanoidServos - 1: a
-// model whose controller type opens them has those servos.
+// and zero-point windows) move and read servos 0..kHumanoidServos - 1 and
+// follow no row: a model that can meet them has those servos.  One meets
+// them when its controller type opens them, and when a "'$DEVICE" word sets
+// it up at all: the humanoid motion window's menu item and key, enabled by
+// the start's set-up, open that window whatever the type.
 constexpr bool ServoWindowsFitTheServos(const ModelFacts& m) {
     const TypeFacts& type = TypeOf(m.deviceType);
-    return !(type.servoWindow || type.humanoidWindows) || m.servos >= kHumanoidServos;
+    const bool meetsThem = type.servoWindow || type.humanoidWindows || m.deviceWord != nullptr;
+    return !meetsThem || m.servos >= kHumanoidServos;
 }
 
 using ModelRowRules =

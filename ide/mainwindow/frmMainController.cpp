@@ -329,16 +329,10 @@ void frmMain::mnuMotorControl_Click() {
     if (!shown) MotionUnlock();
 }
 
-// The humanoid windows move servos 0..23: they open for the controller types
-// that have them, whose every model has those servos (the controller map
-// refuses a model row of such a type with fewer).  The item and its key stay
-// enabled from the model set-up whatever type a directive sets up later.
 void frmMain::mnuMotorControlKESTRA_Click() {
     if (!LinkFree(*this)) return;
     MotionLock();
-    bool shown = false;
-    if (CurrentType().humanoidWindows) shown = Shown(MainWindowTools::Windows().ShowMoveKestra);
-    if (!shown) MotionUnlock();
+    if (!Shown(MainWindowTools::Windows().ShowMoveKestra)) MotionUnlock();
 }
 
 void frmMain::mnuZero_all_Click() {

@@ -430,20 +430,6 @@ TEST_F(BuildMenusTest, MotionWindowsLockTheMenusWhileTheyAreOpen) {
                 w.mnuController->menuAction()->isEnabled() && w.tBar3->isEnabled() &&
                 w.mnuMotorControl->isEnabled());
 
-    // The humanoid window's key, enabled since the model set-up, opens no
-    // window on a controller type without the humanoid windows (whose models
-    // may have fewer servos than it moves).
-    MainWindowTools::Windows().ShowMoveKestra = [&] { return ++opened, true; };
-    QAction* kestra = frmMain::Button(w.tBar3, QStringLiteral("kestra"));
-    ASSERT_TRUE(kestra && kestra->isEnabled());
-    kestra->trigger();
-    EXPECT_EQ(opened, 0);
-    EXPECT_TRUE(w.tBar3->isEnabled() && w.mnuMotorControl->isEnabled());
-    modMain::ControllerType = 8;
-    kestra->trigger();
-    EXPECT_EQ(opened, 1);
-    w.MotionUnlock();
-
     // The humanoid window's item comes back after a lock only for the
     // controller types that have that window.
     for (int16_t type : {3, 4, 7, 8, 9}) {

@@ -90,6 +90,9 @@ TEST(ControllerMap, EachRowRuleRefusesTheRowsItIsThereFor) {
     using Rule = bool (*)(const map::ModelFacts&);
     const map::ModelFacts sound = map::kModels[1];
     const auto like = map::ModelFacts::Like;
+    // Model 2's row as a model no "'$DEVICE" word sets up, of a type without
+    // the 24-servo windows.
+    const map::ModelFacts unset = like(sound).DeviceWord(nullptr).DeviceType(0);
     // Model 2's row with every field but two stated (whose values would be
     // the ones they have without a setter), to which a case adds the rest.
     const map::ModelFacts partial = map::ModelFacts{}
@@ -131,11 +134,10 @@ TEST(ControllerMap, EachRowRuleRefusesTheRowsItIsThereFor) {
          map::StatesEachFieldOnce<map::ModelFacts>},
         {"a field of a row made like another changed twice", like(sound).OpenCloseDelay(500).OpenCloseDelay(600),
          map::StatesEachFieldOnce<map::ModelFacts>},
-        {"no servos", like(sound).Servos(0).HighestServo(map::kNoLimit).DeviceType(6), map::ServosFitTheSlots},
+        {"no servos", like(unset).Servos(0).HighestServo(map::kNoLimit), map::ServosFitTheSlots},
         {"more servos than slots", like(sound).Servos(map::kServoSlots + 1), map::ServosFitTheSlots},
-        {"16 servos, the direct run to servo 31", like(sound).Servos(16).DeviceType(6), map::DirectRunWithinServos},
-        {"16 servos, the direct run to servo 16", like(sound).Servos(16).HighestServo(16).DeviceType(6),
-         map::DirectRunWithinServos},
+        {"16 servos, the direct run to servo 31", like(unset).Servos(16), map::DirectRunWithinServos},
+        {"16 servos, the direct run to servo 16", like(unset).Servos(16).HighestServo(16), map::DirectRunWithinServos},
         {"6 servos, raw motors to 6", like(map::kModels[0]).Servos(6).HighestServo(5), map::RawMotorsWithinServos},
         {"two-byte addresses, one-byte commands", like(sound).TwoByteAddress(false),
          map::MemoryCommandsFitTheAddresses},
@@ -157,6 +159,10 @@ TEST(ControllerMap, EachRowRuleRefusesTheRowsItIsThereFor) {
          map::ServoWindowsFitTheServos},
         {"16 servos on a type with the humanoid windows", like(sound).Servos(16).HighestServo(15).DeviceType(4),
          map::ServoWindowsFitTheServos},
+        {"16 servos set up by a word, on a type without those windows",
+         like(sound).Servos(16).HighestServo(15).DeviceType(6), map::ServoWindowsFitTheServos},
+        {"16 servos on a type with the group servo window, set up by no word",
+         like(unset).Servos(16).HighestServo(15).DeviceType(7), map::ServoWindowsFitTheServos},
     };
     EXPECT_TRUE(BrokenRules(map::ModelRowRules{}, sound).empty());
     EXPECT_TRUE(BrokenRules(map::ModelRowRules{}, partial.EqualisedBlocks(false).RawSpeed(false)).empty());
@@ -169,9 +175,11 @@ TEST(ControllerMap, EachRowRuleRefusesTheRowsItIsThereFor) {
     for (const map::ModelFacts& m : map::kModels) EXPECT_TRUE(map::ModelRowHoldsTogether(m));
     EXPECT_TRUE(map::ModelRowHoldsTogether(map::kOtherCompiledModel));
     // Rows with fewer servos that keep the rules: the direct run and the raw
-    // motors within them, on a type without the 24-servo windows; and a row
-    // made like another that changes each field once.
-    EXPECT_TRUE(map::ModelRowHoldsTogether(like(sound).Servos(16).HighestServo(15).DeviceType(6)));
+    // motors within them, set up by no word on a type without the 24-servo
+    // windows; and a row made like another that changes each field once.
+    EXPECT_TRUE(map::ModelRowHoldsTogether(unset));
+    EXPECT_TRUE(map::ModelRowHoldsTogether(like(unset).Servos(16).HighestServo(15)));
+    EXPECT_TRUE(map::ModelRowHoldsTogether(like(unset).Servos(16).HighestServo(15).DeviceType(6)));
     EXPECT_TRUE(map::ModelRowHoldsTogether(like(sound).Servos(24).HighestServo(23)));
     EXPECT_TRUE(map::ModelRowHoldsTogether(like(map::kModels[0]).Servos(7).HighestServo(6)));
     EXPECT_TRUE(map::ModelRowHoldsTogether(like(like(sound).Servos(24).HighestServo(23)).Servos(32)));
