@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "Commands.h"
@@ -136,36 +137,168 @@ constexpr const ServoGroup* FindServoGroup(int firstMotor, int motors) {
     return nullptr;
 }
 
+// ---- Rows by name ------------------------------------------------------------------
+//
+// The rows of the type and model tables name each field through a setter
+// (TypeFacts{}.DebugWindow(true) ..., ModelFacts{}.Servos(32) ...), which
+// returns a copy with that field set and its bit added to statedFields.  A
+// row states every field once: the rules below fail the build on a row that
+// leaves one out or states one twice (the last value would win unseen).  A
+// row made from another (Like) takes the other's values and may state each
+// field once more, to change it.
+template <typename Row>
+struct NamedFields {
+    uint32_t statedFields = 0;     // the fields given through a setter
+    uint32_t restatedFields = 0;   // those given a second time in the same row
+    uint32_t inheritedFields = 0;  // those taken from the row this one is Like(), not yet changed
+
+    // A row with the values of `base`, each of which it may change once.
+    static constexpr Row Like(const Row& base) {
+        Row row = base;
+        row.restatedFields = 0;
+        row.inheritedFields = base.statedFields;
+        return row;
+    }
+
+    // A copy with the field of `bit` marked as stated, for the setter to set.
+    // Defined before the setters that call it: clang evaluates a constexpr
+    // row only with what the class has declared and defined above the call.
+    constexpr Row Stating(uint32_t bit) const {
+        Row row = static_cast<const Row&>(*this);
+        row.restatedFields |= statedFields & bit & ~inheritedFields;
+        row.inheritedFields &= ~bit;
+        row.statedFields |= bit;
+        return row;
+    }
+
+    // A copy with one field set and marked as stated.
+    template <typename T>
+    constexpr Row With(T Row::*field, T value, uint32_t bit) const {
+        Row row = Stating(bit);
+        row.*field = value;
+        return row;
+    }
+};
+
+// Rules every row of a table keeps.
+template <typename Row>
+constexpr bool StatesEveryField(const Row& row) { return row.statedFields == Row::kEveryField; }
+template <typename Row>
+constexpr bool StatesEachFieldOnce(const Row& row) { return row.restatedFields == 0; }
+
+// A list of rules a row keeps, each a constexpr function of the row.
+template <auto... Rule>
+struct RowRules {
+    template <typename Row>
+    static constexpr bool KeptBy(const Row& row) { return (Rule(row) && ...); }
+};
+
+// The row at `index` of `Rows`, or `Rows` itself when it is a single row.
+template <typename Table>
+constexpr const auto& RowAt(const Table& rows, int index) {
+    if constexpr (std::is_array_v<Table>)
+        return rows[index];
+    else
+        return rows;
+}
+
+// Instantiated once per row and rule when the program is built: a rule that a
+// row breaks fails the build here, and the compiler's "required from" line
+// names the table, the row's index in it (model n is kModels[n - 1]) and the
+// rule, as CheckedRow<qvv2::controller::kModels, 1, ...ServosFitTheSlots>.
+template <const auto& Rows, int Index, auto Rule>
+struct CheckedRow {
+    static_assert(Rule(RowAt(Rows, Index)), "a row breaks a rule: CheckedRow<table, index, rule> above names them");
+    static constexpr bool checked = true;
+};
+
+template <const auto& Rows, int Index, auto... Rule>
+constexpr bool CheckRow(RowRules<Rule...>) {
+    return (CheckedRow<Rows, Index, Rule>::checked && ...);
+}
+
+template <const auto& Rows, typename Rules, int... Index>
+constexpr bool CheckRowsAt(std::integer_sequence<int, Index...>) {
+    return (CheckRow<Rows, Index>(Rules{}) && ...);
+}
+
+// Every row of the table (or the single row) `Rows` against `Rules`.
+template <const auto& Rows, typename Rules>
+constexpr bool CheckRows() {
+    using Table = std::remove_reference_t<decltype(Rows)>;
+    if constexpr (std::is_array_v<Table>)
+        return CheckRowsAt<Rows, Rules>(std::make_integer_sequence<int, std::extent_v<Table>>{});
+    else
+        return CheckRow<Rows, 0>(Rules{});
+}
+
 // ---- Controller types ------------------------------------------------------------
 //
 // What a controller type (modMain::ControllerType, the compiler's Con_Type)
 // has.  A type outside the table has none of it.
-struct TypeFacts {
-    bool builtInRoutine;   // GOTO AUTO and ACTION reach the routine at kBuiltInRoutine
-    bool humanoidWindows;  // the humanoid motion window's menu item and the humanoid zero-point window
-    bool servoWindow;      // the 32-servo motion window
-    bool firmwareCheck;    // the download window checks the firmware before a download
-    bool fastDownload;     // the fast download
-    bool debugWindow;      // the debug window
-    bool motorFlagBits;    // servos are switched through memory bits (ModelFacts::motorFlagMemory), else by command
-    bool smallLineRun;     // a line runs directly as on a small controller (see below)
+enum TypeField : uint32_t {
+    kTypeBuiltInRoutine = 1u << 0,
+    kTypeHumanoidWindows = 1u << 1,
+    kTypeServoWindow = 1u << 2,
+    kTypeFirmwareCheck = 1u << 3,
+    kTypeFastDownload = 1u << 4,
+    kTypeDebugWindow = 1u << 5,
+    kTypeMotorFlagBits = 1u << 6,
+    kTypeSmallLineRun = 1u << 7,
 };
+
+struct TypeFacts : NamedFields<TypeFacts> {
+    static constexpr uint32_t kEveryField = (1u << 8) - 1;
+
+    bool builtInRoutine = false;   // GOTO AUTO and ACTION reach the routine at kBuiltInRoutine
+    bool humanoidWindows = false;  // the humanoid motion window's menu item and the humanoid zero-point window
+    bool servoWindow = false;      // the 32-servo motion window
+    bool firmwareCheck = false;    // the download window checks the firmware before a download
+    bool fastDownload = false;     // the fast download
+    bool debugWindow = false;      // the debug window
+    bool motorFlagBits = false;    // servos are switched through memory bits (ModelFacts::motorFlagMemory), else by command
+    bool smallLineRun = false;     // a line runs directly as on a small controller (see below)
+
+    // clang-format off
+    constexpr TypeFacts BuiltInRoutine(bool v) const { return With(&TypeFacts::builtInRoutine, v, kTypeBuiltInRoutine); }
+    constexpr TypeFacts HumanoidWindows(bool v) const { return With(&TypeFacts::humanoidWindows, v, kTypeHumanoidWindows); }
+    constexpr TypeFacts ServoWindow(bool v) const { return With(&TypeFacts::servoWindow, v, kTypeServoWindow); }
+    constexpr TypeFacts FirmwareCheck(bool v) const { return With(&TypeFacts::firmwareCheck, v, kTypeFirmwareCheck); }
+    constexpr TypeFacts FastDownload(bool v) const { return With(&TypeFacts::fastDownload, v, kTypeFastDownload); }
+    constexpr TypeFacts DebugWindow(bool v) const { return With(&TypeFacts::debugWindow, v, kTypeDebugWindow); }
+    constexpr TypeFacts MotorFlagBits(bool v) const { return With(&TypeFacts::motorFlagBits, v, kTypeMotorFlagBits); }
+    constexpr TypeFacts SmallLineRun(bool v) const { return With(&TypeFacts::smallLineRun, v, kTypeSmallLineRun); }
+    // clang-format on
+};
+
+// The rules every type row keeps.
+using TypeRowRules = RowRules<StatesEveryField<TypeFacts>, StatesEachFieldOnce<TypeFacts>>;
 
 // clang-format off
 inline constexpr TypeFacts kTypes[] = {
-    //   routine humanoid servos firmware fast   debug  bits   small
-    /* 0 */ {false, false, false, false, false, true,  false, false},
-    /* 1 */ {false, false, false, false, false, false, true,  false},
-    /* 2 */ {false, false, false, false, false, false, true,  false},
-    /* 3 */ {false, false, true,  true,  false, true,  false, false},
-    /* 4 */ {true,  true,  true,  true,  false, true,  false, false},
-    /* 5 */ {false, false, false, false, false, false, false, true },
-    /* 6 */ {false, false, false, false, false, false, false, false},
-    /* 7 */ {false, false, true,  true,  true,  true,  false, false},
-    /* 8 */ {true,  true,  true,  true,  true,  true,  false, false},
-    /* 9 */ {true,  true,  true,  true,  true,  false, false, false},
+    /* 0 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(false).FirmwareCheck(false)
+                       .FastDownload(false).DebugWindow(true).MotorFlagBits(false).SmallLineRun(false),
+    /* 1 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(false).FirmwareCheck(false)
+                       .FastDownload(false).DebugWindow(false).MotorFlagBits(true).SmallLineRun(false),
+    /* 2 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(false).FirmwareCheck(false)
+                       .FastDownload(false).DebugWindow(false).MotorFlagBits(true).SmallLineRun(false),
+    /* 3 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(true).FirmwareCheck(true)
+                       .FastDownload(false).DebugWindow(true).MotorFlagBits(false).SmallLineRun(false),
+    /* 4 */ TypeFacts{}.BuiltInRoutine(true).HumanoidWindows(true).ServoWindow(true).FirmwareCheck(true)
+                       .FastDownload(false).DebugWindow(true).MotorFlagBits(false).SmallLineRun(false),
+    /* 5 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(false).FirmwareCheck(false)
+                       .FastDownload(false).DebugWindow(false).MotorFlagBits(false).SmallLineRun(true),
+    /* 6 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(false).FirmwareCheck(false)
+                       .FastDownload(false).DebugWindow(false).MotorFlagBits(false).SmallLineRun(false),
+    /* 7 */ TypeFacts{}.BuiltInRoutine(false).HumanoidWindows(false).ServoWindow(true).FirmwareCheck(true)
+                       .FastDownload(true).DebugWindow(true).MotorFlagBits(false).SmallLineRun(false),
+    /* 8 */ TypeFacts{}.BuiltInRoutine(true).HumanoidWindows(true).ServoWindow(true).FirmwareCheck(true)
+                       .FastDownload(true).DebugWindow(true).MotorFlagBits(false).SmallLineRun(false),
+    /* 9 */ TypeFacts{}.BuiltInRoutine(true).HumanoidWindows(true).ServoWindow(true).FirmwareCheck(true)
+                       .FastDownload(true).DebugWindow(false).MotorFlagBits(false).SmallLineRun(false),
 };
 // clang-format on
+static_assert(CheckRows<kTypes, TypeRowRules>());
 inline constexpr TypeFacts kNoType{};
 
 constexpr const TypeFacts& TypeOf(int type) {
@@ -200,8 +333,8 @@ inline constexpr int kHumanoidServos = 24;
 //
 // What a controller model (modMain::ControllerID, the compiler's Con_ID)
 // has, for the models 1 to kModelCount.  A row names each of its fields
-// (ModelFacts{}.ReadMemory(...).Servos(...) ...), states every one of them,
-// and is checked against the rules below when the program is built.
+// (ModelFacts{}.ReadMemory(...).Servos(...) ...), states every one of them
+// once, and is checked against the rules below when the program is built.
 inline constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
 inline constexpr int32_t kNone = -1;
 
@@ -213,7 +346,7 @@ enum class StepReply : uint8_t {
 };
 
 // One bit per field of ModelFacts: a row's setters collect them, and a row
-// that leaves one out does not build.
+// that leaves one out or states one twice does not build.
 enum ModelField : uint32_t {
     kFieldReadMemory = 1u << 0,
     kFieldWriteMemory = 1u << 1,
@@ -241,9 +374,10 @@ enum ModelField : uint32_t {
     kFieldDeviceWord = 1u << 23,
     kFieldDeviceType = 1u << 24,
 };
-inline constexpr uint32_t kEveryModelField = (1u << 25) - 1;
 
-struct ModelFacts {
+struct ModelFacts : NamedFields<ModelFacts> {
+    static constexpr uint32_t kEveryField = (1u << 25) - 1;
+
     uint8_t readMemory = 0;         // command that reads a byte of memory
     uint8_t writeMemory = 0;        // command that writes one
     bool twoByteAddress = false;    // memory addresses go low, high; else low alone (also PEEK's and POKE's address operand)
@@ -292,20 +426,6 @@ struct ModelFacts {
     const char* deviceWord = nullptr;
     int16_t deviceType = 0;
 
-    // The fields this value was given through the setters below.
-    uint32_t statedFields = 0;
-
-    // A copy with one field set and marked as stated.  Defined before the
-    // setters that call it: clang evaluates a constexpr row only with what
-    // the class has declared and defined above the call.
-    template <typename T>
-    constexpr ModelFacts With(T ModelFacts::*field, T value, ModelField bit) const {
-        ModelFacts m = *this;
-        m.*field = value;
-        m.statedFields |= bit;
-        return m;
-    }
-
     // The setters of a row: each returns a copy with one field set.
     // clang-format off
     constexpr ModelFacts ReadMemory(uint8_t v) const { return With(&ModelFacts::readMemory, v, kFieldReadMemory); }
@@ -334,23 +454,20 @@ struct ModelFacts {
     constexpr ModelFacts DeviceType(int16_t v) const { return With(&ModelFacts::deviceType, v, kFieldDeviceType); }
     // clang-format on
     constexpr ModelFacts OpenCloseOutputs(uint8_t open, uint8_t close) const {
-        ModelFacts m = *this;
+        ModelFacts m = Stating(kFieldOpenCloseOutputs);
         m.openCloseOutputs[0] = open;
         m.openCloseOutputs[1] = close;
-        m.statedFields |= kFieldOpenCloseOutputs;
         return m;
     }
-
 };
 
 // ---- The rules every model row keeps ----------------------------------------------
 //
-// Each is checked for every row when the program is built (CheckedModelRow
-// below names the row that breaks one); the controller map test shows each
-// rule refusing the rows it is there to refuse.
+// ModelRowRules lists them; each is checked for every row when the program
+// is built (CheckedRow names the row and the rule it breaks), and the
+// controller map test shows each rule refusing the rows it is there to
+// refuse.  Besides these, a row states every field, once.
 
-// The row states every field.
-constexpr bool StatesEveryField(const ModelFacts& m) { return m.statedFields == kEveryModelField; }
 // 1..kServoSlots servos.
 constexpr bool ServosFitTheSlots(const ModelFacts& m) { return m.servos >= 1 && m.servos <= kServoSlots; }
 // The direct run drives no servo the model does not have.
@@ -379,10 +496,24 @@ constexpr bool OpenCloseFits(const ModelFacts& m) {
     return m.openCloseOutputs[0] != m.openCloseOutputs[1] && m.openCloseDelay > 0 && m.openCloseDelay <= 65535;
 }
 
-constexpr bool ModelRowHoldsTogether(const ModelFacts& m) {
-    return StatesEveryField(m) && ServosFitTheSlots(m) && DirectRunWithinServos(m) && RawMotorsWithinServos(m) &&
-           MemoryCommandsFitTheAddresses(m) && DebugCellsTogether(m) && OpenCloseFits(m);
+// The windows made for 24 servos (the group servo window, the humanoid motion
+// and zero-point windows) move and read servos 0..kHumanoidServos - 1 and
+// follow no row: a model that can meet them has those servos.  One meets
+// them when its controller type opens them, and when a "'$DEVICE" word sets
+// it up at all: the humanoid motion window's menu item and key, enabled by
+// the start's set-up, open that window whatever the type.
+constexpr bool ServoWindowsFitTheServos(const ModelFacts& m) {
+    const TypeFacts& type = TypeOf(m.deviceType);
+    const bool meetsThem = type.servoWindow || type.humanoidWindows || m.deviceWord != nullptr;
+    return !meetsThem || m.servos >= kHumanoidServos;
 }
+
+using ModelRowRules =
+    RowRules<StatesEveryField<ModelFacts>, StatesEachFieldOnce<ModelFacts>, ServosFitTheSlots, DirectRunWithinServos,
+             RawMotorsWithinServos, MemoryCommandsFitTheAddresses, DebugCellsTogether, OpenCloseFits,
+             ServoWindowsFitTheServos>;
+
+constexpr bool ModelRowHoldsTogether(const ModelFacts& m) { return ModelRowRules::KeptBy(m); }
 
 // clang-format off
 inline constexpr ModelFacts kModels[] = {
@@ -476,27 +607,8 @@ inline constexpr int kModelCount = static_cast<int>(sizeof kModels / sizeof kMod
 // A model number the table does not hold.
 inline constexpr int kNoSuchModel = kModelCount + 1;
 
-// Instantiated once per row: a rule the row breaks fails the build here,
-// "required from CheckedModelRow<id>" naming the row.
-template <int Id>
-struct CheckedModelRow {
-    static constexpr const ModelFacts& m = kModels[Id - 1];
-    static_assert(StatesEveryField(m), "a model row leaves a field unstated");
-    static_assert(ServosFitTheSlots(m), "a model row has 1..kServoSlots servos");
-    static_assert(DirectRunWithinServos(m), "a model row's highestServo is below its servos (or kNoLimit)");
-    static_assert(RawMotorsWithinServos(m), "a model row's rawMotorLimit is below its servos (or kNone)");
-    static_assert(MemoryCommandsFitTheAddresses(m), "a model row's memory commands are those of its address width");
-    static_assert(DebugCellsTogether(m),
-                  "a model row has its program counter, variable memory and a read step reply together or none");
-    static_assert(OpenCloseFits(m), "a model row's OPEN and CLOSE set two outputs after a delay of 1..65535");
-    static constexpr bool checked = true;
-};
-
-template <int... Index>
-constexpr bool CheckModelRows(std::integer_sequence<int, Index...>) {
-    return (CheckedModelRow<Index + 1>::checked && ...);
-}
-static_assert(CheckModelRows(std::make_integer_sequence<int, kModelCount>{}));
+// Each row keeps every rule, or the build fails here.
+static_assert(CheckRows<kModels, ModelRowRules>());
 
 // The model of number `id`; nullptr outside 1..kModelCount.
 constexpr const ModelFacts* FindModel(int id) {
@@ -510,37 +622,18 @@ constexpr const ModelFacts& LinkModel(int id) {
     return model ? *model : kModels[0];
 }
 
-// The code the compiler writes for a model outside the table: that of the
-// models with two-byte addresses, without FASTSERVO.
+// The code the compiler writes for a model outside the table: model 3's
+// (two-byte addresses), without FASTSERVO's targets, the direct run and the
+// servo cells of any one model.
 // clang-format off
-inline constexpr ModelFacts kOtherCompiledModel = ModelFacts{}
-    .ReadMemory(LINK_READ_MEMORY_2)
-    .WriteMemory(LINK_WRITE_MEMORY_2)
-    .TwoByteAddress(true)
+inline constexpr ModelFacts kOtherCompiledModel = ModelFacts::Like(kModels[2])
     .PositionMemory(kNone)
     .MotorFlagMemory(kNone)
-    .MotorFlagMemory2(kNone)
     .ServoTargets(false)
     .HighestOutput(kNone)
-    .HighestServo(kNone)
-    .EqualisedBlocks(false)
-    .GroupCommands(false)
-    .ProgramCounterLow(kNone)
-    .ProgramCounterHigh(kNone)
-    .VariableMemory(kNone)
-    .VariableOffset(0)
-    .Step(StepReply::None)
-    .Servos(kServoSlots)
-    .RawMotorLimit(kNone)
-    .SmartMotorOperand(true)
-    .RawSpeed(false)
-    .FastServoSingle(false)
-    .OpenCloseOutputs(kSmallOpenCloseOutputs[0], kSmallOpenCloseOutputs[1])
-    .OpenCloseDelay(1000)
-    .DeviceWord(nullptr)
-    .DeviceType(0);
+    .HighestServo(kNone);
 // clang-format on
-static_assert(ModelRowHoldsTogether(kOtherCompiledModel), "the model outside the table keeps the rules of a row");
+static_assert(CheckRows<kOtherCompiledModel, ModelRowRules>());
 
 // The model the compiler writes code for when Con_ID is `id`.
 constexpr const ModelFacts& CompiledModel(int id) {
@@ -561,6 +654,22 @@ inline int ModelOfDeviceWord(const std::string& word) {
         if (kModels[id - 1].deviceWord && word == kModels[id - 1].deviceWord) return id;
     return 0;
 }
+
+// The length of the shortest "'$DEVICE" word of `rows` (0 when none has
+// one): the directive reads no line too short to hold its prefix and such a
+// word.
+template <typename Table>
+constexpr int ShortestDeviceWord(const Table& rows) {
+    int shortest = 0;
+    for (const ModelFacts& m : rows) {
+        if (!m.deviceWord) continue;
+        int length = 0;
+        while (m.deviceWord[length]) ++length;
+        if (shortest == 0 || length < shortest) shortest = length;
+    }
+    return shortest;
+}
+inline constexpr int kShortestDeviceWord = ShortestDeviceWord(kModels);
 
 // ---- The model the program sets up ---------------------------------------------
 

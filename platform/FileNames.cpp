@@ -198,6 +198,10 @@ QString AbsolutePath(const QString& path) {
     return QDir::cleanPath(current.isEmpty() ? path : current + u'/' + path);
 }
 
+QUrl FileUrl(const QString& name) {
+    return QUrl::fromEncoded("file://" + EncodeFileName(AbsolutePath(name)).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
 QString CanonicalPath(const QString& path) {
     if (path.isEmpty()) return QString();
     char* resolved = ::realpath(EncodeFileName(path).constData(), nullptr);

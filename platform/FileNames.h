@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <vector>
@@ -117,6 +118,12 @@ QString CanonicalPath(const QString& path);
 
 // The user's home folder, from HOME, by its bytes ("/" without one).
 QString HomeFolder();
+
+// The address of a held name for the desktop: "file://" and the bytes of
+// its absolute path, percent-encoded, so that a name that is not valid UTF-8
+// reaches the program that opens it as its own bytes (QUrl::fromLocalFile
+// would turn them into U+FFFD, another name).
+QUrl FileUrl(const QString& name);
 
 // A held name made absolute against the held folder `folder`, as the system
 // would read it from there (unlike AbsolutePath, which cleans the text): an absolute name or "" stays as it is, a

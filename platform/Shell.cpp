@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/FileNames.h"
+
 namespace platform {
 namespace {
 
@@ -22,7 +24,7 @@ QUrl UrlOf(const QString& target) {
     const QUrl url(target, QUrl::StrictMode);
     // A scheme of one letter is a drive ("c:"), not an address.
     if (url.isValid() && url.scheme().size() > 1) return url;
-    return QUrl::fromLocalFile(target);
+    return FileUrl(target);
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ bool HtmlHelp(QWidget* owner, const QString& target) {
     const qsizetype topic = target.indexOf(QStringLiteral("::/"));
     const QString file = topic >= 0 ? target.left(topic) : target;
     if (file.isEmpty()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return QDesktopServices::openUrl(FileUrl(file));
 }
 
 }  // namespace platform

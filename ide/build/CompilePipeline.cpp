@@ -203,13 +203,15 @@ void ParseDeviceDirective(CompileContext& ctx) {
     const int n = ctx.lineCount();
     for (int i = 0; i < n; ++i) {
         const QString s = vb::Trim(ctx.lineText(i)).toUpper();
-        // A directive needs an argument of at least four characters (VX32):
-        // shorter lines are not read.  The Korean prefix is two characters
-        // shorter than the English one, and so is its shortest line.
+        // A directive's line holds its prefix and an argument at least as long
+        // as the shortest word of the model table (VX32): shorter lines are
+        // not read.  The Korean prefix is two characters shorter than the
+        // English one, and so is its shortest line.
+        const qsizetype shortest = qvv2::controller::kShortestDeviceWord;
         QString argument;
-        if (s.size() > 12 && s.startsWith(QStringLiteral("'$DEVICE ")))
+        if (s.size() >= 9 + shortest && s.startsWith(QStringLiteral("'$DEVICE ")))
             argument = vb::Trim(s.mid(9));
-        else if (s.size() > 10 && s.startsWith(QStringLiteral("'$컨트롤러 ")))
+        else if (s.size() >= 7 + shortest && s.startsWith(QStringLiteral("'$컨트롤러 ")))
             argument = vb::Trim(s.mid(7));
         else
             continue;

@@ -131,7 +131,7 @@ void frmMoveKESTRA::BuildControls() {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(Twips(2280, 150, 5055, 6645));
-    modUserRobot::ShowPicture(*Image1, QImage(modUserRobot::kBuiltInRobotPicture));
+    modUserRobot::ShowPicture(*Image1, modUserRobot::BuiltInPicture(modUserRobot::kBuiltInRobotPicture));
 
     frmMode = frame("frmMode", "7001", QStringLiteral(" Mode "), Twips(60, 60, 2145, 555));
     chkSync =

@@ -50,7 +50,7 @@ frmZeroKESTRA::frmZeroKESTRA(QWidget* owner) : ZeroPoints::Window(owner, modUser
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->move(0, 0);
-    modUserRobot::ShowPicture(*Image1, QImage(modUserRobot::kBuiltInZeroPicture));
+    modUserRobot::ShowPicture(*Image1, modUserRobot::BuiltInPicture(modUserRobot::kBuiltInZeroPicture));
     for (int i = 0; i < modUserRobot::kSlots; ++i) {
         auto* box = new vxServoUpDown(this);
         box->setObjectName(QStringLiteral("ZeroUD_%1").arg(i));

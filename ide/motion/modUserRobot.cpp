@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QResource>
 #include <QWidget>
 
 #include <optional>
@@ -75,6 +76,12 @@ QImage ReadPicture(const QString& path) {
     QImage image;
     if (!reader.read(&image)) return {};
     return image;
+}
+
+QImage BuiltInPicture(const QString& resource) {
+    if (!resource.startsWith(QStringLiteral(":/"))) return {};
+    const QResource compiledIn(resource);
+    return compiledIn.isValid() ? QImage::fromData(compiledIn.uncompressedData()) : QImage();
 }
 
 void ShowPicture(QLabel& picture, const QImage& image) {

@@ -144,6 +144,10 @@ QImage ReadPicture(const QString& path);
 inline const QString kBuiltInRobotPicture = QStringLiteral(":/robot/vortan_robot.png");
 inline const QString kBuiltInZeroPicture = QStringLiteral(":/robot/vortan_zero.png");
 
+// A picture compiled into the program, by its resource name (":/..."); a
+// null image for any other name: no file is read by a name here.
+QImage BuiltInPicture(const QString& resource);
+
 // A window with a robot picture and one control per slot.
 class RobotPictureForm {
 public:

@@ -432,6 +432,28 @@ TEST_F(CompilePipelineTest, DeviceDirectiveRunsTheModelSetUpForEachVx32Line) {
     EXPECT_TRUE(modMain::CompiledOK);
 }
 
+// The directive reads the words of the model table, however short the
+// shortest of them: a line one character too short to hold that word is
+// skipped without a box.
+TEST_F(CompilePipelineTest, DeviceDirectiveReadsEveryWordOfTheModelTable) {
+    namespace map = qvv2::controller;
+    std::vector<int16_t> models;
+    for (int id = 1; id <= map::kModelCount; ++id) {
+        const char* word = map::FindModel(id)->deviceWord;
+        if (!word) continue;
+        doc_.lines << QStringLiteral("'$DEVICE ") + QLatin1String(word)
+                   << QStringLiteral("'$컨트롤러 ") + QLatin1String(word);
+        models.insert(models.end(), 2, static_cast<int16_t>(id));
+    }
+    ASSERT_FALSE(models.empty());
+    const QString tooShort(map::kShortestDeviceWord - 1, QLatin1Char('V'));
+    doc_.lines << QStringLiteral("'$DEVICE ") + tooShort << QStringLiteral("'$컨트롤러 ") + tooShort;
+    ScriptedMsgBox boxes;
+    compile();
+    EXPECT_EQ(doc_.modelSetups, models);
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
 TEST_F(CompilePipelineTest, BadDeviceArgumentShowsItsBoxAndTheCompileGoesOn) {
     doc_.lines = {"DIM A AS BYTE", "'$DEVICE VX21", "'$DEVICE VX32"};
     ScriptedMsgBox boxes;

@@ -49,8 +49,8 @@ const std::u16string kDecl = u"DIM BV AS BYTE\r\nCONST C5 = 5\r\nCONST C20 = 20\
 const int kDeclLines = 3;
 
 // Model 2's row with fewer servos (its direct run kept within them).
-const map::ModelFacts kSixteen = map::kModels[1].Servos(16).HighestServo(15);
-const map::ModelFacts kFour = map::kModels[1].Servos(4).HighestServo(3);
+const map::ModelFacts kSixteen = map::ModelFacts::Like(map::kModels[1]).Servos(16).HighestServo(15);
+const map::ModelFacts kFour = map::ModelFacts::Like(map::kModels[1]).Servos(4).HighestServo(3);
 
 // A row: a model of the table by its Con_ID, or a row of the test's own.
 struct Row {

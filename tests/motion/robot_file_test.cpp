@@ -362,8 +362,10 @@ TEST_F(RobotFileTest, ShippedHumanoidLayoutIsConsistent) {
     ASSERT_TRUE(modUserRobot::LoadRobotFile(QStringLiteral("Vortan.dat"), QStringLiteral("frmZeroKESTRA")));
     EXPECT_EQ(move.image->size(), QSize(340, 438));
     EXPECT_EQ(zero.image->size(), QSize(564, 422));
-    EXPECT_EQ(QImage(modUserRobot::kBuiltInRobotPicture).size(), QSize(340, 438));
-    EXPECT_EQ(QImage(modUserRobot::kBuiltInZeroPicture).size(), QSize(564, 422));
+    EXPECT_EQ(modUserRobot::BuiltInPicture(modUserRobot::kBuiltInRobotPicture).size(), QSize(340, 438));
+    EXPECT_EQ(modUserRobot::BuiltInPicture(modUserRobot::kBuiltInZeroPicture).size(), QSize(564, 422));
+    // A built-in picture is a resource of the program, never a file of that name.
+    EXPECT_TRUE(modUserRobot::BuiltInPicture(userPath(QStringLiteral("vortan_robot.png"))).isNull());
 
     const int mirror[4] = {3, 2, 1, 0};
     std::set<std::pair<int, int>> sliderPlaces, zeroPlaces;

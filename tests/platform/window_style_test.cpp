@@ -1,17 +1,25 @@
 // Window styles on real widgets, and the shell and help hand-over.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
 
 #include "ScriptedDialogs.h"
+#include "platform/FileNames.h"
 #include "platform/Shell.h"
 #include "platform/WindowStyle.h"
 
@@ -88,4 +96,54 @@ TEST(Shell, HandlersReceiveTargetsUnchanged) {
     EXPECT_EQ(shell.Help()[0], "/opt/quarvel/qvv2.chm::/index.htm");
 }
 
+// Receives what the desktop would open, instead of a program.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    std::vector<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+// A file or folder whose name is not valid UTF-8 reaches the desktop as
+// "file://" and its own bytes, given whole or relative to the current folder.
+TEST(Shell, ANameThatIsNotUtf8ReachesTheDesktopByItsBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/k\xFF\xFE folder#1";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray help = folder + "/help\xC0.chm";
+    const int fd = ::open(help.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString heldFolder = platform::DecodeFileName(folder);
+    const QString before = platform::CurrentFolder();
+    ASSERT_TRUE(platform::SetCurrentFolder(heldFolder));
+
+    const platform::ShellHandler shell = platform::SetShellHandler({});
+    const platform::ShellHandler helpHandler = platform::SetHelpHandler({});
+    DesktopRecorder desktop;
+    EXPECT_TRUE(platform::ShellOpen(heldFolder));
+    EXPECT_TRUE(platform::HtmlHelp(nullptr, platform::DecodeFileName(help) + QStringLiteral("::/index.htm")));
+    EXPECT_TRUE(platform::ShellOpen(platform::DecodeFileName("help\xC0.chm")));
+    platform::SetShellHandler(shell);
+    platform::SetHelpHandler(helpHandler);
+    platform::SetCurrentFolder(before);
+
+    const QByteArray reached[] = {folder, help, help};
+    ASSERT_EQ(desktop.opened.size(), std::size(reached));
+    for (size_t i = 0; i < desktop.opened.size(); ++i) {
+        SCOPED_TRACE(desktop.opened[i].toEncoded().toStdString());
+        EXPECT_EQ(desktop.opened[i].scheme(), QStringLiteral("file"));
+        const QByteArray bytes = QByteArray::fromPercentEncoding(desktop.opened[i].path(QUrl::FullyEncoded).toLatin1());
+        EXPECT_EQ(bytes, reached[i]);
+        struct stat st {};
+        EXPECT_EQ(::stat(bytes.constData(), &st), 0);
+    }
+}
+
 }  // namespace
+
+#include "window_style_test.moc"

@@ -5,7 +5,9 @@ load the library and link the archive after it.  A program that calls only
 exported core functions passes; one that calls an unexported one, itself or
 through a library of the tree, holds a copy of that object file and fails
 with the object, the binary, the function and the calling line; so does a
-program that reaches libqvv2.so only through a library."""
+program that reaches libqvv2.so only through a library, and one that uses
+mutable data of a core header (an inline variable, a static inside an
+inline function) that libqvv2.so holds hidden."""
 import os, shutil, subprocess, sys, tempfile, unittest
 
 TOOL = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'tools',
@@ -13,8 +15,19 @@ TOOL = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.absp
 CXX = os.environ.get('CXX') or shutil.which('c++') or 'g++'
 EXPORT = '__attribute__((visibility("default")))'
 
+# A core header with data of its own: constant, mutable, and mutable but
+# exported from libqvv2.so (one variable for every binary).
+HEADERS = {
+    'Mode.h': ('inline constexpr int kModes = 3;\n'
+               'inline int g_mode = 1;\n'
+               'inline int& Count() { static int count = 0; return count; }\n'
+               f'{EXPORT} inline int g_shared = 0;\n'),
+}
 CORE = {
     'Words.cpp': f'{EXPORT} int Exported() {{ return 1; }}\n',
+    'Mode.cpp': ('#include "Mode.h"\n'
+                 f'{EXPORT} void SetMode(int m) {{ g_mode = m; g_shared = m; ++Count(); }}\n'
+                 f'{EXPORT} int Modes() {{ return kModes + g_mode + Count(); }}\n'),
     'Page.cpp': (f'static int g_page = 1252;\n'
                  f'{EXPORT} void SetPage(int page) {{ g_page = page; }}\n'
                  f'{EXPORT} int Page() {{ return g_page; }}\n'
@@ -38,6 +51,9 @@ class CoreCopies(unittest.TestCase):
         for folder in ('core', 'bin', 'src'):
             os.makedirs(os.path.join(root, folder))
         flags = ['-g', '-O1', '-fPIC', '-fvisibility=hidden']
+        for name, text in HEADERS.items():
+            with open(os.path.join(root, 'src', name), 'w') as f:
+                f.write(text)
         objects = []
         for name, text in CORE.items():
             with open(os.path.join(root, 'src', name), 'w') as f:
@@ -78,9 +94,12 @@ class CoreCopies(unittest.TestCase):
     def test_exported_calls_make_no_copy(self):
         code, out, _ = self.check(self.tree({
             'program': ('int Exported(); int Page();\nint main() { return Exported() + Page(); }\n', ['qvv2']),
+            # The header's constant and its exported variable.
+            'moder': ('#include "Mode.h"\nvoid SetMode(int m);\n'
+                      'int main() { SetMode(kModes); return g_shared; }\n', ['qvv2']),
         }))
         self.assertEqual(code, 0, out)
-        self.assertIn('none; 1 programs and libraries run beside libqvv2.so.2', out)
+        self.assertIn('none; 2 programs and libraries run beside libqvv2.so.2', out)
 
     def test_each_copy_is_named_with_its_binary_and_calling_line(self):
         cases = [
@@ -118,6 +137,19 @@ class CoreCopies(unittest.TestCase):
                 shown = os.path.relpath(root, os.path.dirname(os.path.dirname(TOOL)))
                 lines = [line.strip() for line in out.splitlines()[1:]]
                 self.assertEqual(lines, [line.format(root=shown) for line in report], out)
+
+    def test_each_copy_of_a_core_headers_mutable_data_is_named_with_its_binaries(self):
+        cases = [
+            ('an inline variable', 'int main() { SetMode(2); return g_mode; }\n', 'g_mode'),
+            ('a static inside an inline function', 'int main() { SetMode(2); return Count(); }\n', 'Count()::count'),
+        ]
+        for what, main, data in cases:
+            with self.subTest(what):
+                text = '#include "Mode.h"\nvoid SetMode(int m);\n' + main
+                code, out, _ = self.check(self.tree({'reader': (text, ['qvv2']), 'other': (text, ['qvv2'])}))
+                self.assertEqual(code, 1, out)
+                lines = [line.strip() for line in out.splitlines()[1:]]
+                self.assertEqual(lines, [f'{data} (Mode.cpp.o) is copied into bin/other, bin/reader'], out)
 
     def test_a_tree_without_users_fails(self):
         code, out, _ = self.check(self.tree({'alone': ('int main() { return 0; }\n', [])}))

@@ -123,3 +123,44 @@ FILE* Aliased(const char* p) {
     return s::fopen(p, "r");  // found
 }
 bool Mine(const Entry& entry) { return entry.filesystem == 0; }
+
+// Qt's classes that open a file by a name given to them.
+struct Pictures {
+    QPixmap icon_;
+    QImage Read(const QString& path);
+    QIcon Icon(const QString& name) const;
+    QImage Unnamed(QString, int);
+    QPixmap Alone(QString);
+};
+QImage Pictures::Read(const QString& path) {
+    QPixmap pm(path);  // found
+    QImage image(path, "PNG");  // found
+    QImageReader reader(path);  // found
+    QImageReader fromDevice(&buffer);
+    QImage made(16, 16, QImage::Format_ARGB32);
+    QPixmap sized(kSide, kSide);  // found
+    const QIcon icon = QIcon(QPixmap::fromImage(image)) , other(pm);
+    const QIcon named = QIcon(path);  // found
+    QIcon empty;
+    QIcon fromMember(icon_);
+    QImage resource(QStringLiteral(":/robot/vortan_robot.png"));
+    QImage aFile(QStringLiteral("/tmp/robot.png"));  // found
+    QMovie movie(path);  // found
+    auto* writer = new QImageWriter(  // found
+        path);
+    QTextDocumentWriter document(path);  // found
+    QTextDocumentWriter toDevice(&buffer, "plaintext");
+    QPdfWriter pdf(path);  // found
+    QSettings settings(path, QSettings::IniFormat);  // found
+    QSettings byOrganisation(QStringLiteral("Quarvel"), QStringLiteral("IDE"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);  // found
+    printer.setOutputFileName(path);  // found
+    reader.setFileName(path);  // found
+    pm.load(path);  // found
+    image.save(path);  // found
+    icon_.addFile(path);  // found
+    painter.save();
+    const QUrl url = QUrl::fromLocalFile(path);  // found
+    return QImage::fromData(bytes);
+}
+QIcon Pictures::Icon(const QString& name) const { return QIcon::fromTheme(name); }

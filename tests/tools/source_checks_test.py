@@ -2,10 +2,13 @@
 """tools/file-names-check and tools/include-graph over small trees of their
 own: each planted use or include, alone in an otherwise clean tree, fails
 its check with its file and line, and what lies outside the checked code
-does not."""
-import os, subprocess, sys, tempfile, unittest
+does not.  And the build compiles every source those checks read: a copy of
+the project with planted sources configures with each one in the build, or
+stops naming each one it would leave out."""
+import os, shutil, subprocess, sys, tempfile, unittest
 
-TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'tools')
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOLS = os.path.join(SOURCE_ROOT, 'tools')
 
 
 def write(root, files):
@@ -48,6 +51,14 @@ class FileNamesCheck(unittest.TestCase):
          'widgets/W.hxx:2'),
         ('compiler/Fs.cpp', 'using namespace std;\nbool E(const char* p) {\n    return filesystem::exists(p);\n}\n',
          'compiler/Fs.cpp:3'),
+        # Qt's classes that open a file by a name given to them.
+        ('ide/motion/Picture.cpp', '#include <QImage>\nQImage P(const QString& name) {\n    return QImage(name);\n}\n',
+         'ide/motion/Picture.cpp:3'),
+        ('platform/Open.cpp', 'QUrl U(const QString& n) { return QUrl::fromLocalFile(n); }\n', 'platform/Open.cpp:1'),
+        ('widgets/Print.cpp', 'void P(QPrinter& printer, const QString& n) {\n    printer.setOutputFileName(n);\n}\n',
+         'widgets/Print.cpp:2'),
+        ('ide/documents/Settings.cpp', 'int S(const QString& n) {\n\n    QSettings s(n, QSettings::IniFormat);\n}\n',
+         'ide/documents/Settings.cpp:3'),
     ]
 
     def check(self, extra):
@@ -106,6 +117,55 @@ class IncludeGraph(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 for line in lines:
                     self.assertIn('  ' + line + '\n', out)
+
+
+class EverySourceBuilt(unittest.TestCase):
+    """The project's own CMakeLists, configured on a copy of its files with
+    planted sources (the tests and benchmarks left out)."""
+
+    def configure(self, plants):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        names = subprocess.check_output(['git', 'ls-files', '-z', '--cached', '--others', '--exclude-standard'],
+                                        cwd=SOURCE_ROOT, text=True).split('\0')
+        for name in filter(None, names):
+            if os.path.isfile(os.path.join(SOURCE_ROOT, name)):
+                os.makedirs(os.path.join(root, os.path.dirname(name)), exist_ok=True)
+                shutil.copy2(os.path.join(SOURCE_ROOT, name), os.path.join(root, name))
+        write(root, plants)
+        build = os.path.join(root, 'out')
+        code, out = run(['cmake', '-S', root, '-B', build, '-G', 'Ninja', '-DQUARVEL_BUILD_TESTS=OFF',
+                         '-DQUARVEL_BUILD_BENCH=OFF'], root)
+        return code, out, build
+
+    def test_a_layers_sources_at_any_depth_and_suffix_are_built(self):
+        plants = {
+            'ide/link/deep/er/Plant.cc': '#error planted\n',
+            'ide/protocol/Plant.cxx': '#error planted\n',
+            'ide/motion/sub/Plant.c++': '#error planted\n',
+        }
+        code, out, build = self.configure(plants)
+        self.assertEqual(code, 0, out)
+        targets = subprocess.check_output(['ninja', '-C', build, '-t', 'targets', 'all'], text=True)
+        for path in plants:
+            with self.subTest(path):
+                layer, inside = path.split('/', 2)[1:]
+                self.assertIn(f'ide/CMakeFiles/quarvel_{layer}.dir/{layer}/{inside}.o:', targets)
+
+    def test_a_source_no_target_compiles_stops_the_configure_by_name(self):
+        plants = {
+            'ide/protocol/Plant.c': '#error planted\n',
+            'ide/Beside.cpp': '#error planted\n',
+            'compiler/Plant.cc': '#error planted\n',
+            'widgets/sub/Plant.cpp': '#error planted\n',
+        }
+        # A header is compiled where it is included: alone, it is no source.
+        code, out, _ = self.configure({**plants, 'compiler/Plant.h': '#error planted\n'})
+        self.assertNotEqual(code, 0, out)
+        self.assertIn('Sources of the program that no target compiles', out)
+        listed = out[out.index('Sources of the program that no target compiles'):].split('\n\n')[1]
+        named = sorted(line.strip() for line in listed.splitlines() if line.startswith('    '))
+        self.assertEqual(named, sorted(plants), out)
 
 
 if __name__ == '__main__':
