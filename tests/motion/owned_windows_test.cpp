@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include "ZeroWindowFixture.h"
+#include "MotionWindowFixture.h"
 #include "editor/DocTabStrip.h"
 #include "motion/frmMove32_G6.h"
 #include "motion/frmMoveKESTRA.h"
