@@ -32,6 +32,7 @@
 #include "documents/modReg.h"
 #include "editor/DocTabStrip.h"
 #include "editor/DockPanels.h"
+#include "link/DownloadProgram.h"
 #include "link/frmRun.h"
 #include "link/vxIO_Windows.h"
 #include "mainwindow/MainWindowTools.h"
@@ -404,6 +405,13 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // the window closes once it has.
     if (vxIO::Busy()) {
         vxIO::Abort();
+        event->ignore();
+        RetryClose();
+        return;
+    }
+    // A compile hands control to the event queue and works on this window's
+    // compiler control: the window closes once it has ended.
+    if (modMain::CompilerBusy()) {
         event->ignore();
         RetryClose();
         return;
