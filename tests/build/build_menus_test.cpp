@@ -677,3 +677,43 @@ TEST_F(BuildMenusTest, AReadOnlyObjectFileIsNeitherReplacedNorDeleted) {
     EXPECT_EQ(ReadAll(Robot("walk.obj")), QByteArray("object file kept by its owner"));
     EXPECT_EQ(QFileInfo(Robot("walk.obj")).permissions() & QFileDevice::WriteOwner, 0);
 }
+
+// A document closed while its compile runs, and the program closed then:
+// the compile ends as a compile alone does, with the object file of the
+// program, and the program closes once it has ended.
+TEST_F(BuildMenusTest, ClosingDuringACompileWaitsForIt) {
+    WriteAll(Robot("prog.bas"), LongProgram());
+    frmMain& w = Start();
+    OpenFromMenu(Robot("prog.bas"));
+    w.basic.Clock = FixedClock;
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0);
+    const QByteArray alone = ReadAll(Robot("prog.obj"));
+    ASSERT_TRUE(QFile::remove(Robot("prog.obj")));
+
+    bool closed = false;
+    bool closeAccepted = true;
+    bool unloadedInCompile = true;
+    QPointer<frmDoc> doc = modApp::Docs(modApp::ActiveDoc);
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !w.basic.Compiling()) return;
+        closed = true;
+        if (doc) doc->close();
+        closeAccepted = w.close();
+        unloadedInCompile = w.Unloaded();
+    });
+    closer.start();
+    w.mnuMake->trigger();
+    closer.stop();
+
+    ASSERT_TRUE(closed) << "the compile handed no control to the event queue";
+    EXPECT_FALSE(closeAccepted);
+    EXPECT_FALSE(unloadedInCompile);
+    EXPECT_EQ(w.basic.Bas_Error, 0);
+    EXPECT_EQ(ReadAll(Robot("prog.obj")), alone);
+    // With the compile over, the asked-for close goes ahead by itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Unloaded(); }, 30000));
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
