@@ -51,7 +51,7 @@ TEST(ProgressWindow, ShownWithTheCaptionWhileCompilingAndGoneAfter) {
     });
     probe.start(0);
     std::u16string text;
-    for (int i = 0; i < 3000; ++i) text += u"' comment line\r\n";
+    for (int i = 0; i < 60000; ++i) text += u"' comment line\r\n";
     c.Compile(text);
     probe.stop();
     EXPECT_EQ(c.Bas_Error, 0);
@@ -133,7 +133,7 @@ TEST(ProgressWindow, EachControlHasItsOwn) {
         windowsAfterOther = OpenProgressWindows();
     });
     probe.start(0);
-    std::u16string text = LongProgram(20000);
+    std::u16string text = LongProgram(60000);
     first.Compile(text);
     probe.stop();
     ASSERT_TRUE(probed) << "the compile handed no control to the event queue";
@@ -147,7 +147,7 @@ TEST(ProgressWindow, EachControlHasItsOwn) {
 // that the compile handles) does nothing: the running compile's result is
 // that of a compile alone.
 TEST(Compile, ASecondCompileInsideARunningOneChangesNothing) {
-    std::u16string program = LongProgram(20000);
+    std::u16string program = LongProgram(60000);
     qvv2::QUARVELv2 alone;
     alone.Clock = FixedClock;
     alone.Filename = u"prog.bas";
