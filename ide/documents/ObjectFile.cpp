@@ -5,7 +5,6 @@
 #include "compiler/QUARVELv2.h"
 #include "compiler/Text.h"
 #include "documents/Files.h"
-#include "documents/modAPI.h"
 #include "documents/modMain.h"
 
 namespace modApp {

@@ -61,8 +61,8 @@ bool ObjectFileBytes(const qvv2::QUARVELv2& basic, QByteArray& bytes);
 // otherwise.  The file is replaced as a whole or not at all; when it cannot
 // be written, an existing object file of the same name stays as it was
 // (nothing is deleted that cannot be replaced).  Reports nothing; returns
-// whether a file was written.  The build pipeline calls it after each compile of the
-// active document, with the main window's compiler control.
+// whether a file was written.  The build pipeline calls it after each
+// compile of the active document, with the main window's compiler control.
 bool WriteObjectFile(const qvv2::QUARVELv2& basic);
 
 }  // namespace modApp

@@ -1,5 +1,6 @@
 // modMain.DownloadProgram: hands the compiler control's last result to the
-// link's fast download, and the compiler control that the download reads.
+// link's fast download; the compiler control that the download reads, and
+// the gate that lets one compile run at a time.
 #pragma once
 
 class QString;
