@@ -62,7 +62,7 @@ void Compiler::GenerateCode() {
         host::ProcessEvents();
         const int16_t percent = static_cast<int16_t>(static_cast<int64_t>(L) * 40 / ctl.TotalLines + 60);
         if (percent != shown) {
-            host::ProgressChange(percent);
+            host::ProgressChange(&ctl, percent);
             shown = percent;
         }
         ctl.LineObjPos[L] = objPos_;

@@ -70,6 +70,7 @@ enum ErrorNo : int16_t {
     ERR_TOO_COMPLEX_IF = 160,          // an eleventh IF level; described as "Occur error."
     ERR_NO_SUPPORT = 999,              // No support command.
     ERR_PROGRAM_TOO_BIG = 1000,        // Too big program size.
+    ERR_BROKEN_OFF = 1001,             // the run-time broke the compile off; described as "Occur error."
 };
 
 // Operator indexes: the code of an operator token.

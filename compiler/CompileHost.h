@@ -9,12 +9,16 @@
 
 namespace qvv2::host {
 
-// Loads the progress window with its caption and shows it modeless.
-void ProgressShow(const std::u16string& caption);
-// Sets the progress window to a percentage (0..100); no effect when not shown.
-void ProgressChange(int16_t percent);
-// Unloads the progress window.
-void ProgressUnload();
+// Each compiler control has a progress window of its own, named here by the
+// control's address: one control's compile or end never touches another's.
+//
+// Loads the control's progress window with its caption and shows it modeless.
+void ProgressShow(const void* control, const std::u16string& caption);
+// Sets the control's progress window to a percentage (0..100); no effect when
+// it is not shown.
+void ProgressChange(const void* control, int16_t percent);
+// Unloads the control's progress window.
+void ProgressUnload(const void* control);
 // Hands control to pending window events.  Cheap to call per line or per
 // character: it only reaches the event queue every few milliseconds.
 void ProcessEvents();

@@ -178,6 +178,16 @@ public:
     void TokenizeSource();
     void GenerateCode();
 
+    // Whether a character from U+0080 on may stand in a name: a double-byte
+    // character of the code page (ctl.CodePage, else the process's), or of
+    // the Korean code page, whose syllables the Korean keywords are made of.
+    // Every other one is no name character.
+    bool WideNameCharacter(char16_t c);
+    // Looks the two tables up again for the code page in force now.
+    void ResolveNameCharacters();
+    const std::vector<bool>* hostWide_ = nullptr;
+    const std::vector<bool>* koreanWide_ = nullptr;
+
     // Object buffer and operand emitters.
     void EmitByte(uint8_t b);
     void PutByteAt(int32_t position, uint8_t b);

@@ -36,9 +36,6 @@ enum LexState : uint8_t {
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-// Korean syllables and every other character outside ASCII: they may form
-// words, as the code page's double-byte characters do.
-bool IsWide(char16_t c) { return c >= 0x80; }
 bool IsOperatorChar(char16_t c) {
     switch (c) {
         case u'+': case u'-': case u'*': case u'/': case u'%':
@@ -108,7 +105,7 @@ void Compiler::SplitLines(const std::u16string& text) {
         host::ProcessEvents();
         const int16_t percent = total == 0 ? 0 : static_cast<int16_t>(static_cast<int64_t>(pos) * 10 / total);
         if (percent != shown) {
-            host::ProgressChange(percent);
+            host::ProgressChange(&ctl, percent);
             shown = percent;
         }
         const size_t cr = text.find(kCR, pos);
@@ -132,14 +129,26 @@ void Compiler::SplitLines(const std::u16string& text) {
 
 // Tokenising.
 
+void Compiler::ResolveNameCharacters() {
+    hostWide_ = &DoubleByteCharacters(ctl.CodePage.empty() ? SystemCodePage() : ctl.CodePage);
+    koreanWide_ = &DoubleByteCharacters("CP949");
+}
+
+bool Compiler::WideNameCharacter(char16_t c) {
+    if (c < 0x80) return false;
+    if (!hostWide_ || !koreanWide_) ResolveNameCharacters();
+    return (*hostWide_)[c] || (*koreanWide_)[c];
+}
+
 void Compiler::TokenizeSource() {
+    ResolveNameCharacters();
     lineRanges_.assign(1, LineRange());
     int16_t shown = -1;
     for (int32_t L = 1; L <= ctl.TotalLines; ++L) {
         host::ProcessEvents();
         const int16_t percent = static_cast<int16_t>(static_cast<int64_t>(L) * 50 / ctl.TotalLines + 10);
         if (percent != shown) {
-            host::ProgressChange(percent);
+            host::ProgressChange(&ctl, percent);
             shown = percent;
         }
         LineRange range;
@@ -254,7 +263,7 @@ LineLexer::Step LineLexer::BetweenTokens(char16_t c) {
     } else if (IsDigit(c)) {
         text_ = c;
         state_ = S_NUMBER;
-    } else if (IsLetter(c) || IsWide(c)) {
+    } else if (IsLetter(c) || k_.WideNameCharacter(c)) {
         text_ = c;
         state_ = S_WORD;
     } else if (IsBlank(c)) {
@@ -277,7 +286,7 @@ LineLexer::Step LineLexer::BetweenTokens(char16_t c) {
 
 LineLexer::Step LineLexer::InWordOrNumber(char16_t c) {
     const bool word = state_ == S_WORD;
-    if (IsDigit(c) || (word && (IsLetter(c) || IsWide(c) || c == u'_'))) {
+    if (IsDigit(c) || (word && (IsLetter(c) || k_.WideNameCharacter(c) || c == u'_'))) {
         text_ += c;
     } else if (IsBlank(c)) {
         if (!EmitOperand()) return Step::Stop;
@@ -324,7 +333,7 @@ LineLexer::Step LineLexer::InOperator(char16_t c) {
         if (!Emit(TK_OPERATOR)) return Step::Stop;
         text_ = c;
         state_ = S_NUMBER;
-    } else if (IsLetter(c) || IsWide(c)) {
+    } else if (IsLetter(c) || k_.WideNameCharacter(c)) {
         if (!Emit(TK_OPERATOR)) return Step::Stop;
         text_ = c;
         state_ = S_WORD;

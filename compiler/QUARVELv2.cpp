@@ -2,6 +2,8 @@
 #include "QUARVELv2.h"
 
 #include <ctime>
+#include <new>
+#include <stdexcept>
 
 #include "CompileHost.h"
 #include "Compiler.h"
@@ -57,16 +59,36 @@ QUARVELv2::QUARVELv2()
     enabled_.fill(0);
 }
 
-QUARVELv2::~QUARVELv2() { host::ProgressUnload(); }
+QUARVELv2::~QUARVELv2() { host::ProgressUnload(this); }
 
 void QUARVELv2::Compile(std::u16string& Editor_Text) {
+    // The compile hands control to the event queue: a compile asked for from
+    // an event meanwhile would tear the running one's state down under it.
+    // It does nothing; the host's own gate says why.
+    if (compiling_) return;
     // Blank text: nothing is compiled and nothing is reset.
     if (IsBlankText(Editor_Text)) {
         Bas_Error = 0;
         return;
     }
 
-    host::ProgressShow(CompileMsg);
+    compiling_ = true;
+    // Nothing is raised to the host: a failure of the run-time (no memory
+    // for a huge program) ends the compile as a failed one.
+    try {
+        CompileText(Editor_Text);
+    } catch (const std::bad_alloc&) {
+        FailUnexpectedly(ERR_PROGRAM_TOO_BIG, MSG_MEMORY_ERROR);
+    } catch (const std::length_error&) {
+        FailUnexpectedly(ERR_PROGRAM_TOO_BIG, MSG_MEMORY_ERROR);
+    } catch (...) {
+        FailUnexpectedly(ERR_BROKEN_OFF, 0);
+    }
+    compiling_ = false;
+}
+
+void QUARVELv2::CompileText(const std::u16string& Editor_Text) {
+    host::ProgressShow(this, CompileMsg);
     ResetCompiler();
     WriteHeader();
     Compiler& c = *core_;
@@ -98,15 +120,35 @@ void QUARVELv2::Compile(std::u16string& Editor_Text) {
     // The header's last word is the program's length.
     const int32_t n = c.objPos_;
     c.PatchWord(15, n);
+    std::vector<uint8_t> image(c.buffer_.begin(), c.buffer_.begin() + n + 1);
     TotalBytes = n;
-    ObjCode.assign(c.buffer_.begin(), c.buffer_.begin() + n + 1);
-    host::ProgressUnload();
+    ObjCode.swap(image);
+    host::ProgressUnload(this);
+}
+
+void QUARVELv2::FailUnexpectedly(int16_t error, int16_t context) noexcept {
+    host::ProgressUnload(this);
+    // No partial image is published.
+    TotalBytes = 0;
+    try {
+        ObjCode.assign(1, 0);
+    } catch (...) {
+        ObjCode.clear();
+    }
+    Bas_Error = error;
+    Bas_Error_Line = 0;
+    try {
+        Bas_Error_Msg = context != 0 ? GetMessageText(context) : std::u16string();
+        BuildErrorMessage();
+    } catch (...) {
+        Bas_Error_Msg.clear();
+    }
 }
 
 int32_t QUARVELv2::ObjectPosition() const { return core_->objPos_; }
 
 void QUARVELv2::Fail() {
-    host::ProgressUnload();
+    host::ProgressUnload(this);
     BuildErrorMessage();
 }
 

@@ -120,7 +120,18 @@ public:
     // The object position (index of the last byte written).
     int32_t ObjectPosition() const;
 
+    // Whether a compile of this control runs now.  It hands control to the
+    // event queue once per line; a Compile called meanwhile (from an event
+    // handler) returns at once and changes nothing, so the host must wait for
+    // this to go false, or refuse what needed the compiler.
+    bool Compiling() const { return compiling_; }
+
 private:
+    void CompileText(const std::u16string& Editor_Text);
+    // Ends a compile that the run-time broke off (no memory): a failed
+    // compile with error `error`, the message text `context` (0: none) in
+    // the brackets, no image, the progress window gone.
+    void FailUnexpectedly(int16_t error, int16_t context) noexcept;
     void ResetCompiler();
     void WriteHeader();
     void BuildErrorMessage();
@@ -128,6 +139,7 @@ private:
 
     void InitCommandTable();
 
+    bool compiling_ = false;
     std::unique_ptr<Compiler> core_;
     std::vector<std::array<std::u16string, 4>> commands_;  // 0..138: English, Korean, Japanese, Chinese
     std::unordered_map<std::u16string, int16_t> commandIndex_;  // any column's word -> lowest row

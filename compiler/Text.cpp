@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace qvv2 {
@@ -245,6 +246,30 @@ std::u16string FromAnsi(const std::string& bytes, const std::string& codePage) {
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(r[2 * i]) |
                                        (static_cast<unsigned char>(r[2 * i + 1]) << 8));
     return out;
+}
+
+const std::vector<bool>& DoubleByteCharacters(const std::string& codePage) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<std::vector<bool>>> tables;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<std::vector<bool>>& table = tables[codePage];
+    if (table) return *table;
+    table = std::make_unique<std::vector<bool>>(0x10000, false);
+    iconv_t cd = iconv_open(codePage.c_str(), "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return *table;
+    for (uint32_t u = 0x80; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;  // half of a pair is no character
+        char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        char out[8];
+        char* src = in;
+        char* dst = out;
+        size_t left = sizeof(in), room = sizeof(out);
+        const size_t r = iconv(cd, &src, &left, &dst, &room);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (r == 0 && left == 0 && dst - out == 2) (*table)[u] = true;
+    }
+    iconv_close(cd);
+    return *table;
 }
 
 std::string SystemCodePage() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qvv2_export.h"
 
@@ -37,6 +38,11 @@ QVV2_EXPORT int ByteOfCharacter(char16_t c, const std::string& codePage);
 // Whether `byte` (0x80 to 0xFF) is a character of the code page on its own
 // that is written back as the same byte.
 QVV2_EXPORT bool IsCharacterAlone(unsigned char byte, const std::string& codePage);
+// The characters that the ANSI code page writes as two bytes (the
+// double-byte characters of CP949, CP932 and CP936), one flag per UTF-16
+// unit; none for a single-byte code page or one iconv does not know.  Built
+// once per code page.
+QVV2_EXPORT const std::vector<bool>& DoubleByteCharacters(const std::string& codePage);
 
 // The process's ANSI code page (iconv name: CP1252, CP949, CP932 or CP936),
 // derived from the locale; the host sets it to match its user-interface

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include <map>
+
 #include "CompileHost.h"
 
 namespace qvv2 {
@@ -34,26 +36,36 @@ void frmCompile::ChangeValue(int16_t percent) {
 namespace host {
 
 namespace {
-// One progress window per process: the host compiles on its one GUI thread.
-QPointer<frmCompile> g_window;
+// The progress window of each control that has one shown.  The host
+// compiles on its one GUI thread.
+std::map<const void*, QPointer<frmCompile>>& Windows() {
+    static std::map<const void*, QPointer<frmCompile>> windows;
+    return windows;
+}
 
 bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 }  // namespace
 
-void ProgressShow(const std::u16string& caption) {
+void ProgressShow(const void* control, const std::u16string& caption) {
     if (!HaveGui()) return;
-    if (!g_window) g_window = new frmCompile();
-    g_window->setWindowTitle(QString::fromStdU16String(caption));
-    g_window->ChangeValue(0);
-    g_window->show();
+    QPointer<frmCompile>& window = Windows()[control];
+    if (!window) window = new frmCompile();
+    window->setWindowTitle(QString::fromStdU16String(caption));
+    window->ChangeValue(0);
+    window->show();
 }
 
-void ProgressChange(int16_t percent) {
-    if (g_window) g_window->ChangeValue(percent);
+void ProgressChange(const void* control, int16_t percent) {
+    const auto it = Windows().find(control);
+    if (it != Windows().end() && it->second) it->second->ChangeValue(percent);
 }
 
-void ProgressUnload() {
-    if (g_window) delete g_window.data();
+void ProgressUnload(const void* control) {
+    const auto it = Windows().find(control);
+    if (it == Windows().end()) return;
+    const QPointer<frmCompile> window = it->second;
+    Windows().erase(it);
+    delete window.data();
 }
 
 void ProcessEvents() {

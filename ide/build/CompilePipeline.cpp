@@ -23,15 +23,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Set while a compile runs: the compiler yields to the event queue once per
-// line, and a compile started from an event handled meanwhile would run the
-// compiler inside itself.
-bool g_compiling = false;
-
+// Held for a whole compile command: the compiler yields to the event queue
+// once per line, and a compile started from an event handled meanwhile
+// would run the compiler inside itself (CompileRunning, DownloadProgram.h).
 class CompileGuard {
 public:
-    CompileGuard() { g_compiling = true; }
-    ~CompileGuard() { g_compiling = false; }
+    CompileGuard() { CompileRunning = true; }
+    ~CompileGuard() { CompileRunning = false; }
     CompileGuard(const CompileGuard&) = delete;
     CompileGuard& operator=(const CompileGuard&) = delete;
 };
@@ -148,6 +146,8 @@ void ReportCompileError(CompileContext& ctx) {
         CriticalBox(number + message, LoadResString(4006));
         return;
     }
+    // No status text of its own: the size report of an earlier compile goes.
+    SetStatus(ctx, QString());
     const QString file = entry.FileIndex > 0 && static_cast<size_t>(entry.FileIndex) < IncludeFiles.size()
                              ? IncludeFiles[static_cast<size_t>(entry.FileIndex)]
                              : QString();
@@ -321,7 +321,7 @@ bool ExpandIncludes(CompileContext& ctx, QString& text) {
 }
 
 void CompileDocument(CompileContext& ctx) {
-    if (!ctx.basic || g_compiling) return;
+    if (!ctx.basic || CompilerBusy() || ctx.basic->Compiling()) return;
     CompileGuard guard;
     qvv2::QUARVELv2& basic = *ctx.basic;
 
@@ -336,6 +336,8 @@ void CompileDocument(CompileContext& ctx) {
 
     ParseDeviceDirective(ctx);
     if (ExpandIncludes(ctx, text)) {
+        // The size report of an earlier compile must not stand after this one.
+        SetStatus(ctx, QString());
         Call(ctx.closeWait);
         return;
     }
@@ -361,7 +363,7 @@ void CompileDocument(CompileContext& ctx) {
 
 bool CompileSnippet(QString& text, qvv2::QUARVELv2& basic) {
     if (vb::Trim(text).isEmpty()) return false;
-    if (g_compiling) return false;
+    if (CompilerBusy() || basic.Compiling()) return false;
     CompileGuard guard;
     CompiledOK = false;
     SnippetImage = true;

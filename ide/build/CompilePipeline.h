@@ -81,9 +81,10 @@ struct CompileContext {
 
 // Compiles the document described by `ctx`: the whole compile command
 // (directives, merge, compile, error report or size report and object file).
-// A document of blanks only does nothing.  A call made while another compile
-// of a document is running (from an event handled during its waits) returns
-// at once.
+// A document of blanks only does nothing.  A call made while the compiler is
+// in use (modMain::CompilerBusy: a compile running, whose waits handle
+// events) returns at once; the commands ask modMain::CompilerFree first, which
+// tells the user.
 void CompileDocument(CompileContext& ctx);
 
 // Scans the document for "'$DEVICE " lines: an argument that is a model's

@@ -5,7 +5,6 @@
 #include "compiler/QUARVELv2.h"
 #include "compiler/Text.h"
 #include "documents/Files.h"
-#include "documents/modAPI.h"
 #include "documents/modMain.h"
 
 namespace modApp {
@@ -54,10 +53,8 @@ QString ObjectFileName(const QString& sourcePath) {
 }
 
 bool ObjectFileBytes(const qvv2::QUARVELv2& basic, QByteArray& bytes) {
-    // The counts are signed 16-bit fields: a longer program cannot be
-    // described, and the tables must hold what the counts promise.
-    if (basic.TotalBytes < 0 || basic.TotalBytes > std::numeric_limits<int16_t>::max()) return false;
-    if (basic.TotalVars < 0) return false;
+    // The tables must hold what the counts promise.
+    if (basic.TotalBytes < 0 || basic.TotalVars < 0) return false;
     const auto vars = static_cast<size_t>(basic.TotalVars);
     if (basic.ObjCode.size() <= static_cast<size_t>(basic.TotalBytes)) return false;
     if (basic.VarNAME.size() <= vars || basic.VarPOS.size() <= vars || basic.VarTYPE.size() <= vars) return false;
@@ -66,7 +63,11 @@ bool ObjectFileBytes(const qvv2::QUARVELv2& basic, QByteArray& bytes) {
     modMain::ObjectFileHeader& header = modMain::ObjHeader;
     FillTextField(header.Remark, basic.Remark, codePage);
     header.TotalVars = basic.TotalVars;
-    header.TotalBytes = static_cast<int16_t>(basic.TotalBytes);
+    // A byte count beyond the signed 16-bit field cannot be assigned to it:
+    // the field keeps what it held, and every code byte is written all the
+    // same (a program may be up to 80,000 bytes long).
+    if (basic.TotalBytes <= std::numeric_limits<int16_t>::max())
+        header.TotalBytes = static_cast<int16_t>(basic.TotalBytes);
 
     QByteArray out;
     out.reserve(kObjectHeaderSize + kObjectVariableSize * basic.TotalVars + basic.TotalBytes);
@@ -95,10 +96,10 @@ bool WriteObjectFile(const qvv2::QUARVELv2& basic) {
     if (source.isEmpty()) return false;
     const QString name = ObjectFileName(source);
     QByteArray bytes;
-    if (ObjectFileBytes(basic, bytes) && WriteFileSafely(name, bytes).ok()) return true;
-    // Leave no object file of an older compile behind.
-    modAPI::DeleteFileIfExists(name);
-    return false;
+    if (!ObjectFileBytes(basic, bytes)) return false;
+    // The file is replaced as a whole or not at all: one that cannot be
+    // replaced (read-only, a full disk) stays as it was, never deleted.
+    return WriteFileSafely(name, bytes).ok();
 }
 
 }  // namespace modApp

@@ -50,18 +50,19 @@ constexpr int kObjectVariableSize = 35;
 QString ObjectFileName(const QString& sourcePath);
 
 // The object file's bytes for the compiler's last result, in the code page
-// of the user-interface language.  Fails (false) when the result does not fit
-// the format (more than 32767 code bytes) or its tables are shorter than its
-// counts say.
+// of the user-interface language.  A byte count above 32767 does not fit its
+// signed 16-bit field, which then keeps its previous content (ObjHeader);
+// the code bytes are all written.  Fails (false) only when the result's
+// tables are shorter than its counts say.
 bool ObjectFileBytes(const qvv2::QUARVELv2& basic, QByteArray& bytes);
 
 // Writes the object file of the compiler's last result beside its source
 // (the compiler's Filename) when modMain::CompiledOK is set; does nothing
 // otherwise.  The file is replaced as a whole or not at all; when it cannot
-// be written, an existing object file of the same name is removed, so no
-// object file of an older compile remains.  Reports nothing; returns whether
-// a file was written.  The build pipeline calls it after each compile of the
-// active document, with the main window's compiler control.
+// be written, an existing object file of the same name stays as it was
+// (nothing is deleted that cannot be replaced).  Reports nothing; returns
+// whether a file was written.  The build pipeline calls it after each
+// compile of the active document, with the main window's compiler control.
 bool WriteObjectFile(const qvv2::QUARVELv2& basic);
 
 }  // namespace modApp

@@ -1,5 +1,6 @@
 #include "link/DownloadProgram.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "link/vxIO_Windows.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
+#include "platform/UiLanguage.h"
 
 namespace modMain {
 
@@ -44,6 +46,26 @@ qvv2::QUARVELv2& Basic() {
 }
 
 void SetBasic(qvv2::QUARVELv2* control) { g_basic = control; }
+
+bool CompilerBusy() { return CompileRunning || Basic().Compiling(); }
+
+QString CompilerBusyText() {
+    // Short enough for the status bar's first panel of a small window.
+    static const platform::LocalizedText kNotCarriedOut = {
+        "Compiler busy: command not carried out.",
+        "컴파일 중: 명령을 실행하지 않았습니다.",
+        "コンパイル中: コマンドは実行されませんでした。",
+        "正在编译: 命令未执行。",
+    };
+    return platform::Localized(kNotCarriedOut);
+}
+
+bool CompilerFree() {
+    if (!CompilerBusy()) return true;
+    modApp::SetStatusText(1, CompilerBusyText());
+    QApplication::beep();
+    return false;
+}
 
 bool DownloadProgram() {
     const vxIO::Exchange exchange;
@@ -88,8 +110,10 @@ bool TransferObjectCode(const qvv2::QUARVELv2& basic) {
         if (window->ShpDownBack)
             fullWidth = static_cast<int32_t>(platform::PixelsToTwips(window->ShpDownBack->width()));
     }
-    return vxIO::DownloadFastWithBars(basic.ObjCode, basic.TotalBytes, basic.TotalVars, fullWidth, downloadBar,
-                                      verifyBar);
+    // The transfer waits on the link and handles events meanwhile: it sends
+    // a copy of the image, which a compile started then cannot change.
+    const std::vector<uint8_t> image = basic.ObjCode;
+    return vxIO::DownloadFastWithBars(image, basic.TotalBytes, basic.TotalVars, fullWidth, downloadBar, verifyBar);
 }
 
 }  // namespace modMain

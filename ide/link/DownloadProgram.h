@@ -1,6 +1,9 @@
 // modMain.DownloadProgram: hands the compiler control's last result to the
-// link's fast download, and the compiler control that the download reads.
+// link's fast download; the compiler control that the download reads, and
+// the gate that lets one compile run at a time.
 #pragma once
+
+class QString;
 
 namespace qvv2 {
 class QUARVELv2;
@@ -21,6 +24,26 @@ void SetBasic(qvv2::QUARVELv2* control);
 // not the document's program: it must never be downloaded over the robot's
 // program.
 inline bool SnippetImage = false;
+
+// One compile at a time.  A compile hands control to the event queue (once
+// per line, and the include merge and the wait window before it), so a
+// command started from an event meanwhile could reach the compiler inside
+// the running compile: a second compile, the memory clear's loop program, a
+// direct run, the model set-up that changes the command set.  Such a command
+// is not carried out then; CompilerFree says so.
+//
+// Set by the compile pipeline for a whole compile command.
+inline bool CompileRunning = false;
+// Whether the compiler is in use: a compile command runs, or the compiler
+// control is compiling.
+bool CompilerBusy();
+// Whether a command that needs the compiler may start now.  While the
+// compiler is in use it returns false after a beep and a text in the first
+// status panel that the command was not carried out, as a controller
+// command asked for during a link wait does.
+bool CompilerFree();
+// The text CompilerFree shows, in the interface language.
+QString CompilerBusyText();
 
 // Downloads the compiled program.  Goes ahead only when CompiledOK is set,
 // the compiler holds the document's image (not a snippet's, SnippetImage),

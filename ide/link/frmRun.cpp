@@ -176,7 +176,12 @@ void frmRun::Form_Load() {
     LoadFirmwareImage();
     const qvv2::QUARVELv2& basic = modMain::Basic();
     lblProgram->setText(FileNameOf(basic.Filename));
-    lblCompileMsg->setText(LoadResString(3159) + QString::number(basic.TotalBytes) + LoadResString(3160));
+    // The size report tells of a compile that succeeded; after a failed one
+    // (an include error leaves the compiler's older result in place) there
+    // is none to show, and the download refuses.
+    lblCompileMsg->setText(modMain::CompiledOK ? LoadResString(3159) + QString::number(basic.TotalBytes) +
+                                                     LoadResString(3160)
+                                               : QString());
     // The frame's captions may have grown with the language.
     if (bottom_) bottom_->setColumnMinimumWidth(0, FrameDown->sizeHint().width());
 }

@@ -24,6 +24,9 @@ void CloseSerial() {
 }  // namespace
 
 void ClearMemory() {
+    // The loop program is compiled on the program's compiler control: not
+    // inside a compile that runs (it handles events), which it would break.
+    if (!modMain::CompilerFree()) return;
     // One exchange from the question to the end of the transfer.
     const Exchange exchange;
     if (!exchange) return;

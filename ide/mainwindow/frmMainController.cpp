@@ -31,6 +31,7 @@
 #include "documents/StringTable.h"
 #include "documents/modMain.h"
 #include "editor/frmDoc.h"
+#include "link/DownloadProgram.h"
 #include "link/frmRun.h"
 #include "link/frmWait.h"
 #include "protocol/modMainDelay.h"
@@ -124,25 +125,27 @@ void frmMain::MotionUnlock() {
 // ---- Compile ----------------------------------------------------------------------
 
 void frmMain::mnuMake_Click() {
-    if (modApp::ActiveDoc == 0) return;
+    if (modApp::ActiveDoc == 0 || !modMain::CompilerFree()) return;
     modMain::CompileActiveDocument();
 }
 
 // A header-only image passes here; the download itself refuses anything
 // without code (modMain::DownloadProgram).
 void frmMain::mnuDown_Click() {
-    if (!LinkFree(*this)) return;
+    if (!modMain::CompilerFree() || !LinkFree(*this)) return;
     if (modApp::ActiveDoc != 0) modMain::RecompileAfterSnippet();  // a direct run's image is no program
     if (modApp::ActiveDoc == 0 || basic.TotalBytes < 16 || basic.Bas_Error != 0) return;
     frmRun::ShowModal(this);
 }
 
 void frmMain::mnuAllRun_Click() {
+    if (!modMain::CompilerFree()) return;
     mnuMake_Click();
     mnuDown_Click();
 }
 
 void frmMain::mnuDebug_Click() {
+    if (!modMain::CompilerFree()) return;
     if (basic.TotalBytes < 17 || basic.Bas_Error != 0 || !modMain::CompiledOK || !modMain::Downloaded) return;
     if (CurrentType().debugWindow) {
         if (!LinkFree(*this)) return;
@@ -176,7 +179,7 @@ void frmMain::mnuConStop_Click() {
 // The current line's, group's and capture commands compile into the
 // program's compiler control: a refused one leaves it as it was.
 void frmMain::mnuCurrentLineControl_Click() {
-    if (!LinkFree(*this)) return;
+    if (!modMain::CompilerFree() || !LinkFree(*this)) return;
     modMain::CompiledOK = false;
     if (CurrentType().smallLineRun)
         Run(MainWindowTools::Windows().RunCurrentLine);
@@ -185,12 +188,12 @@ void frmMain::mnuCurrentLineControl_Click() {
 }
 
 void frmMain::mnuCurrentGroupControl_Click() {
-    if (!ModelHasGroupCommands() || !LinkFree(*this)) return;
+    if (!ModelHasGroupCommands() || !modMain::CompilerFree() || !LinkFree(*this)) return;
     Run(MainWindowTools::Windows().RunCurrentGroup);
 }
 
 void frmMain::mnuCurrentCapture_Click() {
-    if (!ModelHasGroupCommands() || !LinkFree(*this)) return;
+    if (!ModelHasGroupCommands() || !modMain::CompilerFree() || !LinkFree(*this)) return;
     Run(MainWindowTools::Windows().CaptureToMoveLine);
 }
 
@@ -370,6 +373,8 @@ void frmMain::mnuPort_Click() {
 // The model menu: its items, key and status panel, then the model set-up
 // itself, which the "'$DEVICE VX32" directive also runs.
 void frmMain::mnuVX32_Click() {
+    // The model and its command set are what a running compile compiles for.
+    if (!modMain::CompilerFree()) return;
     mnuAI->setEnabled(true);
     mnuDebug->setEnabled(true);
     mnuZero->setEnabled(true);

@@ -34,6 +34,7 @@
 #include "editor/DocCommandState.h"
 #include "editor/DocTabStrip.h"
 #include "editor/DockPanels.h"
+#include "link/DownloadProgram.h"
 #include "link/frmRun.h"
 #include "link/vxIO_Windows.h"
 #include "mainwindow/MainWindowTools.h"
@@ -442,6 +443,13 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // the window closes once it has.
     if (!closeGate_.MayClose(vxIO::Busy())) {
         event->ignore();
+        return;
+    }
+    // A compile hands control to the event queue and works on this window's
+    // compiler control: the window closes once it has ended.
+    if (modMain::CompilerBusy()) {
+        event->ignore();
+        RetryClose();
         return;
     }
     // Every setting stored on the way out (editor, windows, view options)

@@ -440,3 +440,280 @@ TEST_F(BuildMenusTest, MotionWindowsLockTheMenusWhileTheyAreOpen) {
         EXPECT_TRUE(w.mnuMotorControl->isEnabled());
     }
 }
+
+namespace {
+
+const QString kBusy = QStringLiteral("Compiler busy: command not carried out.");
+const QString kCreated = QStringLiteral(" Bytes] is created.");
+
+qvv2::ClockTime FixedClock() { return qvv2::ClockTime{2026, 12, 8, 8, 15, 30}; }
+
+// A program that takes the compiler long enough to hand control to the
+// event queue many times.
+QByteArray LongProgram() {
+    QByteArray text = "DIM A AS BYTE\r\nMAIN:\r\n";
+    for (int i = 0; i < 40000; ++i) text += "' a comment line that makes the compile long\r\n";
+    return text + "A = A + 1\r\nGOTO MAIN\r\n";
+}
+
+int16_t Int16At(const QByteArray& b, int offset) {
+    return static_cast<int16_t>(static_cast<uint8_t>(b[offset]) | (static_cast<uint8_t>(b[offset + 1]) << 8));
+}
+
+}  // namespace
+
+// One compile at a time: the controller toolbar's Clear Memory key pressed
+// while a compile runs is not carried out, and says so; the program's
+// object file is exactly that of a compile alone; asked for afterwards, the
+// memory clear is carried out.
+TEST_F(BuildMenusTest, ClearMemoryDuringACompileIsRefusedAndTheCompileIsUntouched) {
+    WriteAll(Robot("prog.bas"), LongProgram());
+    frmMain& w = Start();
+    OpenFromMenu(Robot("prog.bas"));
+    w.basic.Clock = FixedClock;
+
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0) << qvv2::ToUtf8(w.basic.Bas_Error_Msg);
+    const QByteArray alone = ReadAll(Robot("prog.obj"));
+    ASSERT_FALSE(alone.isEmpty());
+    const QString created = w.Panel(1)->text();
+    ASSERT_TRUE(created.endsWith(kCreated + " - prog.bas"));
+    ASSERT_TRUE(QFile::remove(Robot("prog.obj")));
+
+    QAction* clear = frmMain::Button(w.tBar3, QStringLiteral("memclear"));
+    ASSERT_NE(clear, nullptr);
+    bool pressed = false;
+    QString statusAfterPress;
+    QTimer presser;
+    presser.setInterval(0);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (pressed || !w.basic.Compiling()) return;
+        pressed = true;
+        clear->trigger();
+        statusAfterPress = w.Panel(1)->text();
+    });
+    presser.start();
+    w.mnuMake->trigger();
+    presser.stop();
+
+    ASSERT_TRUE(pressed) << "the compile handed no control to the event queue";
+    EXPECT_EQ(statusAfterPress, kBusy);
+    EXPECT_TRUE(Boxes().Calls().empty());  // not even the question
+    EXPECT_EQ(w.basic.Bas_Error, 0);
+    EXPECT_TRUE(modMain::CompiledOK);
+    EXPECT_EQ(ReadAll(Robot("prog.obj")), alone);
+    EXPECT_EQ(w.Panel(1)->text(), created);
+    EXPECT_EQ(sim().downloadCount(), 0);
+
+    // Now the compiler is free: the memory clear asks and is carried out.
+    Boxes().Answer(platform::vbOK).Answer(platform::vbOK);
+    clear->trigger();
+    EXPECT_TRUE(TookDownloads(sim(), 1));
+    ASSERT_EQ(Boxes().Calls().size(), 2u);
+    EXPECT_EQ(Boxes().Calls()[1].prompt, QStringLiteral("Clear memory is OK !"));
+    EXPECT_EQ(w.basic.SourceText, u"STARTPROGRAM:\r\nGOTO STARTPROGRAM");
+    EXPECT_EQ(sim().downloadedImage(), Image());  // the loop program
+}
+
+// The commands that need the compiler, asked for while it compiles: each is
+// refused with the busy text instead of running inside the compile.
+TEST_F(BuildMenusTest, CommandsThatNeedTheCompilerWaitForNoCompile) {
+    WriteAll(Robot("prog.bas"), LongProgram());
+    frmMain& w = Start();
+    OpenFromMenu(Robot("prog.bas"));
+    w.basic.Clock = FixedClock;
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0);
+    const QByteArray alone = ReadAll(Robot("prog.obj"));
+
+    const std::vector<std::pair<const char*, QAction*>> commands = {
+        {"compile", w.mnuMake},
+        {"download", w.mnuDown},
+        {"run all", w.mnuAllRun},
+        {"line control", w.mnuCurrentLineControl},
+        {"group control", w.mnuCurrentGroupControl},
+        {"capture", w.mnuCurrentCapture},
+        {"model", w.mnuVX32},
+    };
+    for (const auto& [name, action] : commands) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(action, nullptr);
+        const int16_t id = modMain::ControllerID;
+        bool pressed = false;
+        QString status;
+        QTimer presser;
+        presser.setInterval(0);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            if (pressed || !w.basic.Compiling()) return;
+            pressed = true;
+            w.Panel(1)->clear();
+            action->trigger();
+            status = w.Panel(1)->text();
+        });
+        presser.start();
+        NoDownloadWindow noWindow;
+        w.mnuMake->trigger();
+        presser.stop();
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(status, kBusy);
+        EXPECT_EQ(w.basic.Bas_Error, 0);
+        EXPECT_TRUE(modMain::CompiledOK);
+        EXPECT_EQ(modMain::ControllerID, id);
+        EXPECT_EQ(ReadAll(Robot("prog.obj")), alone);
+    }
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
+
+// A failed compile never leaves the size report of an earlier one standing,
+// in the status bar or in the download window: an error in an included file,
+// and each include error.
+TEST_F(BuildMenusTest, AFailedCompileLeavesNoSuccessText) {
+    WriteAll(Robot("walk.bas"), kWalk);
+    frmMain& w = Start();
+    OpenFromMenu(Robot("walk.bas"));
+    frmDoc* doc = modApp::Docs(modApp::ActiveDoc);
+    ASSERT_NE(doc, nullptr);
+
+    QByteArray tooLong;
+    for (int i = 0; i <= modMain::kMaxMergedLines; ++i) tooLong += "'\r\n";
+    struct Case {
+        const char* name;
+        QByteArray document;
+        QByteArray arms;  // empty: no arms.bas
+        QString title;
+        QString prompt;
+    };
+    const std::vector<Case> cases = {
+        {"error in the include file", kWalk, "ARMS:\r\nGOTO NOWHERE\r\nRETURN\r\n", "Compile Error",
+         "File : ARMS.BAS\r\n2 Line\r\nError "},
+        {"include file missing", kWalk, "", "Error : ", "Include file is not exist !\r\n"},
+        {"include syntax", QByteArray(kWalk).replace("\"arms.bas\"", "arms.bas"), kArms, "Error : ",
+         "Error in ('$INCLUDE) syntax\r\n"},
+        {"too many lines", kWalk, tooLong, "Error : ", "Program lines can not be exceeded 20,000.\r\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteAll(Robot("arms.bas"), kArms);
+        doc->rt->SetWholeText(QString::fromLatin1(kWalk));
+        w.mnuMake->trigger();
+        ASSERT_TRUE(modMain::CompiledOK);
+        ASSERT_TRUE(w.Panel(1)->text().contains(kCreated));
+
+        if (k.arms.isEmpty())
+            ASSERT_TRUE(QFile::remove(Robot("arms.bas")));
+        else
+            WriteAll(Robot("arms.bas"), k.arms);
+        doc->rt->SetWholeText(QString::fromLatin1(k.document));
+        const size_t before = Boxes().Calls().size();
+        Boxes().Answer(platform::vbOK);
+        w.mnuMake->trigger();
+        ASSERT_EQ(Boxes().Calls().size(), before + 1);
+        EXPECT_EQ(Boxes().Calls().back().title, k.title);
+        EXPECT_TRUE(Boxes().Calls().back().prompt.startsWith(k.prompt)) << Boxes().Calls().back().prompt.toStdString();
+        EXPECT_FALSE(modMain::CompiledOK);
+        EXPECT_FALSE(w.Panel(1)->text().contains(kCreated)) << w.Panel(1)->text().toStdString();
+
+        // The download window, where the compiler's older result lets it
+        // come up, tells of no code created.
+        QString shown = QStringLiteral("<not shown>");
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (frmRun* window = frmRun::Loaded(); window && window->isVisible()) {
+                shown = window->lblCompileMsg->text();
+                window->cmdCancel->click();
+            }
+        });
+        closer.start();
+        w.mnuDown->trigger();
+        closer.stop();
+        EXPECT_FALSE(shown.contains(kCreated)) << shown.toStdString();
+    }
+}
+
+// Every program the compiler accepts gets its object file, also one of more
+// than 32767 bytes: its byte count does not fit the signed 16-bit field,
+// which keeps its previous content, and every code byte follows the header.
+TEST_F(BuildMenusTest, AProgramOfMoreThan32767BytesGetsItsObjectFile) {
+    WriteAll(Robot("prog.bas"), "DIM A AS BYTE\r\n'$INCLUDE \"lib.bas\"\r\n");
+    WriteAll(Robot("lib.bas"), "A = A + 1\r\n");
+    frmMain& w = Start();
+    OpenFromMenu(Robot("prog.bas"));
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0);
+    const int32_t small = w.basic.TotalBytes;
+    ASSERT_EQ(Int16At(ReadAll(Robot("prog.obj")), 127), small);
+
+    QByteArray lib;
+    for (int i = 0; i < 4200; ++i) lib += "A = A + 1\r\n";
+    WriteAll(Robot("lib.bas"), lib);
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0) << qvv2::ToUtf8(w.basic.Bas_Error_Msg);
+    ASSERT_GT(w.basic.TotalBytes, 32767);
+    EXPECT_EQ(w.Panel(1)->text(), QStringLiteral("[Total %1 Bytes] is created. - prog.bas").arg(w.basic.TotalBytes));
+    const QByteArray obj = ReadAll(Robot("prog.obj"));
+    ASSERT_EQ(obj.size(), 129 + 35 + w.basic.TotalBytes);
+    EXPECT_EQ(Int16At(obj, 125), 1);
+    EXPECT_EQ(Int16At(obj, 127), small);
+    EXPECT_EQ(obj.mid(129, 1), QByteArray("A"));
+    const Bytes image = Image();
+    EXPECT_EQ(obj.right(w.basic.TotalBytes), QByteArray(reinterpret_cast<const char*>(image.data()),
+                                                        static_cast<qsizetype>(image.size())));
+}
+
+// An object file the compile cannot replace (read-only) stays as it was.
+TEST_F(BuildMenusTest, AReadOnlyObjectFileIsNeitherReplacedNorDeleted) {
+    WriteAll(Robot("walk.bas"), kWalk);
+    WriteAll(Robot("arms.bas"), kArms);
+    WriteAll(Robot("walk.obj"), "object file kept by its owner");
+    ASSERT_TRUE(QFile::setPermissions(Robot("walk.obj"), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                              QFileDevice::ReadOther));
+    frmMain& w = Start();
+    OpenFromMenu(Robot("walk.bas"));
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0);
+    EXPECT_TRUE(modMain::CompiledOK);
+    EXPECT_TRUE(Boxes().Calls().empty());
+    EXPECT_EQ(ReadAll(Robot("walk.obj")), QByteArray("object file kept by its owner"));
+    EXPECT_EQ(QFileInfo(Robot("walk.obj")).permissions() & QFileDevice::WriteOwner, 0);
+}
+
+// A document closed while its compile runs, and the program closed then:
+// the compile ends as a compile alone does, with the object file of the
+// program, and the program closes once it has ended.
+TEST_F(BuildMenusTest, ClosingDuringACompileWaitsForIt) {
+    WriteAll(Robot("prog.bas"), LongProgram());
+    frmMain& w = Start();
+    OpenFromMenu(Robot("prog.bas"));
+    w.basic.Clock = FixedClock;
+    w.mnuMake->trigger();
+    ASSERT_EQ(w.basic.Bas_Error, 0);
+    const QByteArray alone = ReadAll(Robot("prog.obj"));
+    ASSERT_TRUE(QFile::remove(Robot("prog.obj")));
+
+    bool closed = false;
+    bool closeAccepted = true;
+    bool unloadedInCompile = true;
+    QPointer<frmDoc> doc = modApp::Docs(modApp::ActiveDoc);
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !w.basic.Compiling()) return;
+        closed = true;
+        if (doc) doc->close();
+        closeAccepted = w.close();
+        unloadedInCompile = w.Unloaded();
+    });
+    closer.start();
+    w.mnuMake->trigger();
+    closer.stop();
+
+    ASSERT_TRUE(closed) << "the compile handed no control to the event queue";
+    EXPECT_FALSE(closeAccepted);
+    EXPECT_FALSE(unloadedInCompile);
+    EXPECT_EQ(w.basic.Bas_Error, 0);
+    EXPECT_EQ(ReadAll(Robot("prog.obj")), alone);
+    // With the compile over, the asked-for close goes ahead by itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Unloaded(); }, 30000));
+    EXPECT_TRUE(Boxes().Calls().empty());
+}

@@ -410,7 +410,9 @@ TEST_F(CompilePipelineTest, ErrorInAnIncludedFileNamesTheFileAndItsLine) {
     compile();
     EXPECT_FALSE(modMain::CompiledOK);
     EXPECT_TRUE(doc_.errorLines.empty());
-    EXPECT_TRUE(doc_.status.empty());
+    // No error text in the status bar, and no size report of an earlier
+    // compile left standing.
+    EXPECT_EQ(doc_.status, std::vector<QString>{QString()});
     ASSERT_EQ(boxes.Calls().size(), 1u);
     const QString msg = QString::fromStdU16String(basic_->Bas_Error_Msg);
     EXPECT_EQ(boxes.Calls()[0].prompt, QStringLiteral("File : ARMS.BAS\r\n3") + msg +

@@ -2,6 +2,7 @@
 // token stream of a line and every lexical error with its line and message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -156,8 +157,7 @@ TEST(Lexer, TokenStreams) {
         {"MY_VAR1 = 2", "2/-1/MY_VAR1 | 5/7/= | 3/2/2"},
         {"선언 가 는 바이트", "1/0/선언 | 2/-1/가 | 1/1/는 | 1/2/바이트"},
         {"X = AI모터입력", "2/-1/X | 5/7/= | 1/102/AI모터입력"},
-        // any character outside ASCII may form words
-        {"X = é", "2/-1/X | 5/7/= | 2/-1/é"},
+        // Korean names
         {"변수1 = 변수_2", "2/-1/변수1 | 5/7/= | 2/-1/변수_2"},
         {"MAIN:", "6/-1/MAIN"},
         {"MAIN: X=1", "6/-1/MAIN | 2/-1/X | 5/7/= | 3/1/1"},
@@ -362,3 +362,63 @@ TEST(Lexer, KoreanMessagesForLexicalErrors) {
 }
 
 }  // namespace
+
+// Characters from U+0080 on: only the double-byte characters of the code
+// page (and of the Korean code page, whose syllables the Korean keywords
+// are made of) stand in names; any other is error 1 where a token starts,
+// error 2 inside a word and error 4 after an operator, with the message in
+// either language.
+TEST(Lexer, NameCharactersAreTheCodePagesDoubleByteCharacters) {
+    struct Case {
+        const char* codePage;
+        std::string text;
+        int16_t error;  // 0: compiles
+        std::string context;
+    };
+    const std::vector<Case> cases = {
+        {"CP1252", "DIM é AS BYTE", 1, "é"},
+        {"CP1252", "é = 1", 1, "é"},
+        {"CP1252", "DIM Aé AS BYTE", 2, "Aé"},
+        {"CP1252", "DIM A\xEF\xBF\xBD AS BYTE", 2, "A\xEF\xBF\xBD"},
+        {"CP1252", "\xEF\xBF\xBD = 1", 1, "\xEF\xBF\xBD"},
+        {"CP1252", "OUT\xC2\xA0" "0, 1", 2, "OUT\xC2\xA0"},
+        {"CP1252", "' ok\r\nDIM A AS BYTE\r\nA =ä", 4, "=ä"},
+        {"CP949", "DIM é AS BYTE", 1, "é"},
+        {"CP932", "DIM ｱ AS BYTE", 1, "ｱ"},
+        {"CP932", "DIM Xｱ AS BYTE", 2, "Xｱ"},
+        // the code page's own double-byte characters are names
+        {"CP936", "DIM é AS BYTE\r\né = 1", 0, ""},
+        {"CP949", "DIM ß AS BYTE\r\nß = 1", 0, ""},
+        {"CP932", "DIM ア角 AS BYTE\r\nア角 = 1", 0, ""},
+        // Hangul names and keywords in every code page
+        {"CP949", "선언 각도 는 바이트\r\n각도 = 1", 0, ""},
+        {"CP1252", "선언 각도 는 바이트\r\n각도 = 1", 0, ""},
+        {"CP932", "DIM 각도 AS BYTE\r\n각도 = 1", 0, ""},
+    };
+    const std::map<int16_t, std::pair<std::string, std::string>> descriptions = {
+        {1, {"Occur syntax analysis processing error.", "구문처리 에러가 발생했습니다."}},
+        {2, {"Wrong variable name.", "변수명이 잘못되었습니다."}},
+        {4, {"Wrong symbol.", "기호가 잘못되었습니다."}},
+    };
+    for (const Case& k : cases) {
+        for (const int16_t lang : {0, 1}) {
+            SCOPED_TRACE(std::string(k.codePage) + " lang " + std::to_string(lang) + ": " + k.text);
+            QUARVELv2 c;
+            qvv2test::SetHostInputs(c, k.codePage, lang);
+            std::u16string text = U(k.text);
+            c.Compile(text);
+            ASSERT_EQ(c.Bas_Error, k.error);
+            if (k.error == 0) {
+                EXPECT_GT(c.TotalBytes, 19);
+                continue;
+            }
+            const int32_t lines = static_cast<int32_t>(std::count(k.text.begin(), k.text.end(), '\n')) + 1;
+            EXPECT_EQ(c.Bas_Error_Line, lines);
+            const auto& d = descriptions.at(k.error);
+            const std::string expected =
+                lang == 1 ? "번째 줄에서\r\n에러 " + std::to_string(k.error) + " : [" + k.context + "] " + d.second
+                          : " Line\r\nError " + std::to_string(k.error) + " : [" + k.context + "] " + d.first;
+            EXPECT_EQ(ToUtf8(c.Bas_Error_Msg), expected);
+        }
+    }
+}

@@ -137,18 +137,35 @@ TEST_F(FilesObject, LongTextsAreCutAtWholeCharacters) {
     EXPECT_EQ(obj.right(1), QByteArray("\xc4"));
 }
 
-TEST_F(FilesObject, AResultTheFormatCannotHoldLeavesNoFileBehind) {
+// A byte count beyond the signed 16-bit field is not assigned to it: the
+// field keeps what it held, and every code byte is written.  A result whose
+// tables are shorter than its counts writes nothing and leaves the older
+// file as it was.
+TEST_F(FilesObject, LongResultsAreWrittenAndBrokenOnesLeaveTheOlderFile) {
     const QString obj = folder_.file(QStringLiteral("big.obj"));
     qvv2::QUARVELv2 c;
     c.Filename = folder_.file(QStringLiteral("big.bas")).toStdU16String();
-    c.TotalBytes = 40000;  // more than a signed 16-bit count holds
-    c.ObjCode.assign(40001, 0);
-    modMain::CompiledOK = true;
-    WriteAll(obj, "object file of an older compile");
-    EXPECT_FALSE(modApp::WriteObjectFile(c));
-    EXPECT_FALSE(QFileInfo::exists(obj));
+    c.VarNAME = {u""};
+    c.VarPOS = {0};
+    c.VarTYPE = {0};
+    for (const int32_t total : {32767, 32768, 40000, 80000}) {
+        SCOPED_TRACE(total);
+        modMain::ObjHeader.TotalBytes = 1234;
+        c.TotalBytes = total;
+        c.ObjCode.assign(static_cast<size_t>(total) + 1, 0x5A);
+        c.ObjCode[1] = 0x01;
+        modMain::CompiledOK = true;
+        WriteAll(obj, "object file of an older compile");
+        ASSERT_TRUE(modApp::WriteObjectFile(c));
+        const QByteArray bytes = ReadAll(obj);
+        ASSERT_EQ(bytes.size(), 129 + total);
+        EXPECT_EQ(Int16At(bytes, 127), total <= 32767 ? total : 1234);
+        EXPECT_EQ(bytes.at(129), 0x01);
+        EXPECT_EQ(bytes.right(total - 1), QByteArray(total - 1, 0x5A));
+    }
 
     // Tables shorter than their counts: nothing written, nothing read out of range.
+    WriteAll(obj, "object file of an older compile");
     c.TotalBytes = 10;
     c.ObjCode.assign(5, 0);
     EXPECT_FALSE(modApp::WriteObjectFile(c));
@@ -156,7 +173,7 @@ TEST_F(FilesObject, AResultTheFormatCannotHoldLeavesNoFileBehind) {
     c.TotalVars = 2;
     c.VarNAME = {u"", u"A"};
     EXPECT_FALSE(modApp::WriteObjectFile(c));
-    EXPECT_EQ(Listing(folder_.path()), QStringList());
+    EXPECT_EQ(ReadAll(obj), QByteArray("object file of an older compile"));
 }
 
 TEST_F(FilesObject, AnUnwritableFolderEndsQuietly) {
