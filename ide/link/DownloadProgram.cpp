@@ -52,10 +52,10 @@ bool CompilerBusy() { return CompileRunning || Basic().Compiling(); }
 QString CompilerBusyText() {
     // Short enough for the status bar's first panel of a small window.
     static const platform::LocalizedText kNotCarriedOut = {
-        "Compiler busy: command not carried out.",
-        "컴파일 중: 명령을 실행하지 않았습니다.",
-        "コンパイル中: コマンドは実行されませんでした。",
-        "正在编译: 命令未执行。",
+        "Compiler busy: not carried out.",
+        "컴파일 중: 실행 안 함",
+        "コンパイル中: 実行せず",
+        "正在编译: 未执行",
     };
     return platform::Localized(kNotCarriedOut);
 }

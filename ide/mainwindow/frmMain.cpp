@@ -672,10 +672,10 @@ namespace {
 
 // Short enough, with a window's title, for the status bar's first panel.
 const platform::LocalizedText kHeldBackBy = {
-    "\"%1\" is open: command not carried out.",
-    "\"%1\" 창이 열려 있음: 명령을 실행하지 않았습니다.",
-    "「%1」が開いています: コマンドは実行されませんでした。",
-    "“%1”已打开: 命令未执行。",
+    "\"%1\" is open: not carried out.",
+    "\"%1\" 창이 열려 있음: 실행 안 함",
+    "「%1」が開いています: 実行せず",
+    "“%1”已打开: 未执行",
 };
 
 // The motion or zero-point window that is open, or nullptr.

@@ -449,7 +449,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // compiler control: the window closes once it has ended.
     if (modMain::CompilerBusy()) {
         event->ignore();
-        RetryClose();
+        closeGate_.PutOff(false);
         return;
     }
     // Every setting stored on the way out (editor, windows, view options)

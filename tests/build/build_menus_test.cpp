@@ -443,7 +443,7 @@ TEST_F(BuildMenusTest, MotionWindowsLockTheMenusWhileTheyAreOpen) {
 
 namespace {
 
-const QString kBusy = QStringLiteral("Compiler busy: command not carried out.");
+const QString kBusy = QStringLiteral("Compiler busy: not carried out.");
 const QString kCreated = QStringLiteral(" Bytes] is created.");
 
 qvv2::ClockTime FixedClock() { return qvv2::ClockTime{2026, 12, 8, 8, 15, 30}; }

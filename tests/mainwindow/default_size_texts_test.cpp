@@ -14,6 +14,7 @@
 #include "ControllerSim.h"
 #include "MainWindowFixture.h"
 #include "editor/DockPanels.h"
+#include "link/DownloadProgram.h"
 #include "platform/CodeEditor.h"
 #include "protocol/modMainDelay.h"
 #include "protocol/vxIO_Protocol.h"
@@ -108,9 +109,10 @@ TEST_P(DefaultSizeTextsTest, EveryMenuIsInTheMenuBar) {
     EXPECT_TRUE(!overflow || !overflow->isVisible());
 }
 
-// A controller command asked for while another exchange waits: the text
-// that says it was not carried out fits the first panel of the status bar.
-TEST_P(DefaultSizeTextsTest, BusyTextFitsTheFirstPanel) {
+// A controller command asked for while another exchange waits, or a
+// command that needs the compiler while it compiles: the text that says it
+// was not carried out fits the first panel of the status bar.
+TEST_P(DefaultSizeTextsTest, BusyTextsFitTheFirstPanel) {
     frmMain& w = StartShown();
     QLabel* panel = w.Panel(1);
     ASSERT_NE(panel, nullptr);
@@ -122,9 +124,12 @@ TEST_P(DefaultSizeTextsTest, BusyTextFitsTheFirstPanel) {
         QTimer::singleShot(0, w.mnuConRun, &QAction::trigger);
         modMain::Delay(50);
     }
-    ASSERT_FALSE(panel->text().isEmpty());
-    EXPECT_GE(panel->contentsRect().width(), QFontMetrics(panel->font()).horizontalAdvance(panel->text()))
-        << panel->text().toStdString() << " in " << panel->contentsRect().width() << " px";
+    const QString texts[] = {panel->text(), modMain::CompilerBusyText()};
+    for (const QString& text : texts) {
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_GE(panel->contentsRect().width(), QFontMetrics(panel->font()).horizontalAdvance(text))
+            << text.toStdString() << " in " << panel->contentsRect().width() << " px";
+    }
 }
 
 // A command that waits for the controller's line to go quiet after a
