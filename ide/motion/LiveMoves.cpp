@@ -1,15 +1,26 @@
 #include "motion/LiveMoves.h"
 
+#include <QApplication>
 #include <QCursor>
 
 #include <algorithm>
 #include <utility>
 
+#include "documents/MainHost.h"
 #include "link/vxIO_Windows.h"
+#include "platform/UiLanguage.h"
 
 namespace {
 
 size_t Index(LiveMoves::Kind kind) { return static_cast<size_t>(kind); }
+
+// Short enough for the status bar's first panel of a small window.
+const platform::LocalizedText kClickFailed = {
+    "Controller did not answer: command not carried out.",
+    "컨트롤러 응답 없음: 명령을 실행하지 않았습니다.",
+    "コントローラー応答なし: コマンドは実行されませんでした。",
+    "控制器无应答: 命令未执行。",
+};
 
 }  // namespace
 
@@ -54,9 +65,15 @@ void LiveMoves::Press(int control, Command run, Undo refuse, Undo undo) {
     if (!run) return;
     const QPointer<LiveMoves> alive(this);
     ++pressing_;
-    (void)run();
+    const bool worked = run();
     if (!alive) return;
     --pressing_;
+    if (!worked) {
+        // As a click carried out later: told, and the clicks made during
+        // its waits dropped.
+        ClickFailed(false);
+        return;
+    }
     // A step asked for in its turn during the command's waits.
     if (!clicks_.empty()) Send();
 }
@@ -240,8 +257,10 @@ void LiveMoves::Failed(Kind kind, int servo, int16_t value, bool again) {
 
 void LiveMoves::ClickFailed(bool again) {
     if (closed_) return;
-    // The command showed its box; the clicks after it go, newest first,
-    // each control put back.
+    // The user is told (the command may have shown its box as well); the
+    // clicks after it go, newest first, each control put back.
+    QApplication::beep();
+    modApp::SetStatusText(1, platform::Localized(kClickFailed));
     const QPointer<LiveMoves> alive(this);
     while (!clicks_.empty()) {
         Click click = std::move(clicks_.back());

@@ -20,8 +20,10 @@
 // under the busy cursor, and a round carries it out after every item asked
 // for before it and before every item asked for after it.  A second click of
 // a control takes the first one's turn.  A command that fails on the link
-// shows its box; the clicks after it are dropped, each undone (newest first)
-// so that its control shows what the controller has again.  InTurn runs a
+// (run now or later) is told: a beep and the status text, besides the box
+// the window shows for it where it shows one; the clicks after it are
+// dropped, each undone (newest first) so that its control shows what the
+// controller has again.  InTurn runs a
 // step that sends nothing but shows what the controls hold (an insert into
 // the program) once what the hand asked for before it is done.
 //
@@ -58,8 +60,8 @@ public:
 
     // Sends one item; false when the link failed.
     using Sender = std::function<bool(Kind kind, int servo, int16_t value)>;
-    // A click's command, carried out later: false when it failed on the
-    // link and showed its box (the clicks after it are then dropped).
+    // A click's command, run now or later: false when it failed on the
+    // link (the clicks after it are then dropped).
     using Command = std::function<bool()>;
     // Puts a dropped click's control back to what the controller has.
     using Undo = std::function<void()>;

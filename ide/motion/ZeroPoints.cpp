@@ -111,8 +111,8 @@ void UnloadLink(bool closeAlways, bool mayWait) {
     if (closeAlways || open) vxIO::CloseComm();
 }
 
-void LiftMotionLock() {
-    modApp::MotionUnlock();
+void LiftMotionLock(bool humanoidItem) {
+    modApp::MotionUnlock(humanoidItem);
 }
 
 bool HoldToRange(vxServoUpDown* box) {
@@ -135,9 +135,9 @@ constexpr int kHeldRetryMs = 20;
 
 }  // namespace
 
-Window::Window(QWidget* owner, int slotCount, bool closeAlways)
+Window::Window(QWidget* owner, int slotCount, bool humanoid)
     : QWidget(owner),
-      closeAlways_(closeAlways),
+      humanoid_(humanoid),
       held_(slotCount, LiveMoves::Order::LowestFirst, kHeldRetryMs,
             [this](LiveMoves::Kind, int index, int16_t) { return WriteLiveNow(index); }) {
     held_.ShowWaitingOn(this);
@@ -152,8 +152,8 @@ void Window::Form_Unload(bool mayWait) {
     // The unload may wait for a quiet line: nothing in the window starts
     // meanwhile.
     if (mayWait) setEnabled(false);
-    UnloadLink(closeAlways_, mayWait);
-    LiftMotionLock();
+    UnloadLink(humanoid_, mayWait);
+    LiftMotionLock(humanoid_);
     modApp::FocusActiveEditor();
 }
 

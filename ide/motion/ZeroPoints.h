@@ -107,13 +107,15 @@ void ShowErrorKeepingLink(int16_t code);
 // The unload of a zero-point window: resets the controller when the serial
 // port is open and closes the link (always, or only when it was open),
 // lifts the main window's motion lock and gives the active document's
-// editor the focus.  After a frame that broke off, the reset is a byte the
+// editor the focus.  The humanoid window's unload closes the link in every
+// case and gives back the humanoid window's menu item; the 32-servo
+// window's closes it only when it was open and leaves that item as it is.  After a frame that broke off, the reset is a byte the
 // controller may still take as that frame's rest: with `mayWait` it waits
 // for the quiet line as every byte of the link does; without it (a window
 // being destroyed, where no wait may run) it is left out while the line
 // must stay quiet.
 void UnloadLink(bool closeAlways, bool mayWait = true);
-void LiftMotionLock();
+void LiftMotionLock(bool humanoidItem);
 
 // A live change of a zero box: a value outside the range is put back to
 // its nearest end (true; the assignment raises the box's ValueChanged again,
@@ -140,7 +142,7 @@ bool ShowSingleWindow(QPointer<Form>& window, QWidget* owner) {
 // it is over, the live zero changes held back while the link is busy (or a
 // frame that broke off keeps the line quiet) and written once it is free,
 // and the unload.  A window has `slotCount` zero
-// boxes; `closeAlways` is how its unload treats the link (see UnloadLink).
+// boxes.
 class Window : public QWidget {
 public:
     ~Window() override;
@@ -168,7 +170,8 @@ public:
     virtual void ZeroUD_ValueChanged(int index) = 0;
 
 protected:
-    Window(QWidget* owner, int slotCount, bool closeAlways);
+    // `humanoid`: the humanoid window (see UnloadLink).
+    Window(QWidget* owner, int slotCount, bool humanoid);
 
     // Writes box `index`'s value into the controller's working copy when
     // the window still takes live changes; false when the link failed and
@@ -197,7 +200,7 @@ protected:
     bool running_ = false;  // an operation is in progress
 
 private:
-    const bool closeAlways_;
+    const bool humanoid_;
     bool closePending_ = false;  // cmdClose was clicked during an operation
     bool unloaded_ = false;
     LiveMoves held_;  // the live changes, held while the link cannot take them

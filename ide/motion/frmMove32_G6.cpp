@@ -383,17 +383,43 @@ void frmMove32_G6::chk_Motor_Click(int index) {
     }
     QCheckBox* box = chk_Motor[static_cast<size_t>(index)];
     ServoKnob* knob = servo[static_cast<size_t>(index)];
+    // A cleared box takes the knob off at once, also while the switch-off
+    // waits its turn: the hand cannot turn a motor it has just freed, and
+    // no move of it is asked for after its switch-off.
+    if (!box->isChecked() && knob->On()) {
+        knob->SetOn(false);
+        knobOffEarly_[static_cast<size_t>(index)] = true;
+    }
     // While it waits its turn the box keeps the new state; refused, or
     // dropped after a failure, it shows the motor again.
     moves_.Press(
         kMotorBoxControl + index,
-        [this, box, knob, index] {
+        [this, box, index] {
             // Clicked back meanwhile: the motor already is as the box says.
-            if (box->isChecked() == knob->On()) return true;
+            if (box->isChecked() == MotorOn(index)) {
+                KnobBackOn(index);
+                return true;
+            }
             return SwitchMotor(index);
         },
-        [this, box] { SetCheckQuietly(box, !box->isChecked()); },
-        [this, box, knob] { SetCheckQuietly(box, knob->On()); });
+        [this, box, index] {
+            SetCheckQuietly(box, !box->isChecked());
+            KnobBackOn(index);
+        },
+        [this, box, index] {
+            SetCheckQuietly(box, MotorOn(index));
+            KnobBackOn(index);
+        });
+}
+
+bool frmMove32_G6::MotorOn(int index) const {
+    return servo[static_cast<size_t>(index)]->On() || knobOffEarly_[static_cast<size_t>(index)];
+}
+
+void frmMove32_G6::KnobBackOn(int index) {
+    if (!knobOffEarly_[static_cast<size_t>(index)]) return;
+    knobOffEarly_[static_cast<size_t>(index)] = false;
+    servo[static_cast<size_t>(index)]->SetOn(true);
 }
 
 bool frmMove32_G6::SwitchMotor(int index) {
@@ -407,7 +433,10 @@ bool frmMove32_G6::SwitchMotor(int index) {
     if (!on) {
         vxIO::SetMotorOn(motor, false);
         ok = vxIO::CommError == 0;
-        if (ok) knob->SetOn(false);
+        if (ok) {
+            knob->SetOn(false);
+            knobOffEarly_[static_cast<size_t>(index)] = false;
+        }
     } else {
         ok = CaptureMotor(index);
         if (ok) vxIO::SetMotorOn(motor, true);
@@ -423,26 +452,26 @@ bool frmMove32_G6::SwitchMotor(int index) {
     // tells why.
     const int16_t code = vxIO::CommError;
     SetCheckQuietly(box, !on);
+    KnobBackOn(index);
     ShowLinkError(code);
     return false;
 }
 
 void frmMove32_G6::cmdServoCapture_Click(int index) {
     if (index < 0 || index >= kMotors || unloaded_) return;
-    moves_.Press(kMotorCaptureControl + index, [this, index] {
-        CaptureOne(index);
-        return true;
-    });
+    moves_.Press(kMotorCaptureControl + index, [this, index] { return CaptureOne(index); });
 }
 
-void frmMove32_G6::CaptureOne(int index) {
+bool frmMove32_G6::CaptureOne(int index) {
+    bool linkWorked = false;
     {
         const Running running(*this);
         EnsurePortOpen();
-        CaptureMotor(index);
+        linkWorked = CaptureMotor(index);
     }
-    moves_.Send();
+    if (linkWorked) moves_.Send();
     txt->setFocus();
+    return linkWorked;
 }
 
 void frmMove32_G6::chkAll_Click(int group) {
@@ -515,20 +544,19 @@ bool frmMove32_G6::CaptureGroup(int group) {
 
 void frmMove32_G6::cmd_Groupcapture_Click(int group) {
     if (group < 0 || group >= kGroups || unloaded_) return;
-    moves_.Press(kGroupCaptureControl + group, [this, group] {
-        CaptureOneGroup(group);
-        return true;
-    });
+    moves_.Press(kGroupCaptureControl + group, [this, group] { return CaptureOneGroup(group); });
 }
 
-void frmMove32_G6::CaptureOneGroup(int group) {
+bool frmMove32_G6::CaptureOneGroup(int group) {
+    bool linkWorked = false;
     {
         const Running running(*this);
         EnsurePortOpen();
-        CaptureGroup(group);
+        linkWorked = CaptureGroup(group);
     }
-    moves_.Send();
+    if (linkWorked) moves_.Send();
     txt->setFocus();
+    return linkWorked;
 }
 
 void frmMove32_G6::cmdCaptureAll_Click() {

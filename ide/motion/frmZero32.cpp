@@ -194,11 +194,17 @@ void frmZero32::ReadAfterOpen() {
         // when it failed too.
         vxIO::ShowCommError(ZeroReadError != 0 ? ZeroReadError : dirError);
         vxIO::CloseComm();
-    } else if (ZeroReadError != 0) {
-        // The directions were read and stay usable on the open link; the
-        // zero points were not.
-        ZeroPoints::ShowErrorKeepingLink(ZeroReadError);
+        return;
     }
+    // The directions were read and stay usable on the open link.  Zero
+    // points that were not read cannot be changed: their boxes are off
+    // until a read of them succeeds, so that no box shows a change the
+    // controller never got.
+    ShowZeroBoxesUsable(ZeroReadDone);
+}
+
+void frmZero32::ShowZeroBoxesUsable(bool usable) {
+    for (vxServoUpDown* box : ZeroUD) box->setEnabled(usable);
 }
 
 void frmZero32::cmdRead_Click() {
@@ -301,10 +307,9 @@ void frmZero32::cmdWrite_Click() {
         if (!op || !ReadDone) return;
         // Zero values that were never read are not stored: the EEPROM would
         // take the boxes' unread values for good.
+        // (Their boxes are off, which says so.)
         int16_t zeroError = 0;
-        if (!ZeroReadDone) {
-            zeroError = ZeroReadError != 0 ? ZeroReadError : static_cast<int16_t>(vxIO::kErrGroupRead);
-        } else {
+        if (ZeroReadDone) {
             for (int i = 0; i < Servos; ++i) {
                 const uint8_t zeroByte = ZeroPoints::ValueToByte(BoxValue(ZeroUD[static_cast<size_t>(i)]));
                 vxIO::WriteEeprom(ZeroPoints::kZeroEeprom + i, zeroByte);
@@ -324,7 +329,9 @@ void frmZero32::cmdWrite_Click() {
                 directionsStored = false;
             }
         }
-        // The directions are stored; the zero part's failure is still news.
+        // The directions are stored; a zero point that could not be stored
+        // is still news: without the box, the EEPROM's old zero points
+        // would pass for the new ones.
         if (directionsStored && zeroError != 0) ZeroPoints::ShowErrorKeepingLink(zeroError);
     }
     AfterOperation();
@@ -438,6 +445,7 @@ void frmZero32::cmdCancel_Click() {
         if (!op) return;
         ReadDone = false;
         EnableButtons(false);
+        ShowZeroBoxesUsable(true);
     }
     AfterOperation();
 }

@@ -264,7 +264,10 @@ void frmZeroKESTRA::ZeroUD_ValueChanged(int index) {
 }
 
 bool frmZeroKESTRA::WriteLiveNow(int index) {
-    if (index < 0 || index >= modUserRobot::kSlots || !ReadDone) return true;
+    // A change taken while the window took live changes is written also
+    // when it had to wait past Cancel (Cancel's own values go back that
+    // way): the box shows it.
+    if (index < 0 || index >= modUserRobot::kSlots) return true;
     const vxIO::Exchange exchange;
     if (!exchange) return true;
     // This window leaves a failed live write unreported; the queue tries it
