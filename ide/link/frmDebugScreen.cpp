@@ -137,14 +137,7 @@ frmDebugScreen::frmDebugScreen(QWidget* owner) : QDialog(owner) {
     Grid_Prog = Grid(this, "Grid_Prog");
 
     connect(TB, &QToolBar::actionTriggered, this, &frmDebugScreen::TB_ButtonClick);
-
-    // Only while another window's exchange holds the link, which the modal
-    // window rarely sees: the end of this window's own exchanges starts the
-    // next waiting click itself.
-    retry_ = new QTimer(this);
-    retry_->setSingleShot(true);
-    retry_->setInterval(50);
-    connect(retry_, &QTimer::timeout, this, &frmDebugScreen::CarryOutNext);
+    clicks_.ShowWaitingOn(this);
 
     Form_Load();
 }
@@ -208,8 +201,8 @@ void frmDebugScreen::Form_Load() {
         frmDebugScreen& w;
         ~Loaded() {
             --w.carrying_;
-            if (!w.loaded_) w.DropWaiting();
-            if (!w.waiting_.empty()) w.CarryOutLater();
+            if (!w.loaded_) w.DropKeptClicks();
+            if (w.clicks_.Waiting()) w.CarryOutLater();
         }
     } loadedGuard{*this};
     holdsPort_ = true;
@@ -261,16 +254,11 @@ void frmDebugScreen::showEvent(QShowEvent* event) {
 }
 
 void frmDebugScreen::done(int result) {
-    DropWaiting();
+    DropKeptClicks();
     ended_ = true;
     // Closed from inside a wait of the window's own exchange: that exchange
     // ends now and sends nothing more; the abort is lifted once it is over.
-    // An abort that stands already (the program closes) is not this
-    // window's to lift.
-    if (carrying_ > 0 && vxIO::Busy() && !abortAsked_ && !vxIO::Aborted()) {
-        abortAsked_ = true;
-        vxIO::Abort();
-    }
+    closeGate_.CloseAtOnce(carrying_ > 0 && vxIO::Busy());
     QDialog::done(result);
 }
 
@@ -280,7 +268,7 @@ void frmDebugScreen::TB_ButtonClick(QAction* button) {
     if (!button) return;
     if (button == btnClose) {
         // A window that was never shown does not run done() on close.
-        if (!isVisible()) DropWaiting();
+        if (!isVisible()) DropKeptClicks();
         close();
         return;
     }
@@ -288,9 +276,11 @@ void frmDebugScreen::TB_ButtonClick(QAction* button) {
     // Clicked while an exchange waits (this window's own step included) or
     // while earlier clicks wait their turn: kept, and carried out after
     // them once the exchange has ended.
-    if (carrying_ > 0 || !waiting_.empty() || vxIO::Busy()) {
-        waiting_.push_back(button);
-        ShowWaiting();
+    if (carrying_ > 0 || clicks_.Waiting() || vxIO::Busy()) {
+        clicks_.Keep(ClickQueue::kOwnTurn, [this, button] {
+            CarryOut(button);
+            return true;
+        });
         if (carrying_ == 0) CarryOutLater();
         return;
     }
@@ -316,52 +306,24 @@ void frmDebugScreen::CarryOut(QAction* button) {
     }
     if (!self) return;
     --carrying_;
-    if (carrying_ == 0 && abortAsked_) {
-        abortAsked_ = false;
-        vxIO::EndAbort();
-    }
-    if (!waiting_.empty()) CarryOutLater();
+    if (carrying_ == 0) closeGate_.ExchangeEnded();
+    if (clicks_.Waiting()) CarryOutLater();
 }
 
 void frmDebugScreen::CarryOutLater() {
     // On the next turn of the event queue, or once the quiet time after a
     // frame that broke off is over.
-    vxIO::WhenLineQuiet(this, [this] { CarryOutNext(); });
+    clicks_.WhenQuiet();
 }
 
 void frmDebugScreen::CarryOutNext() {
     // An exchange of this window under way starts the next click when it
-    // ends.
-    if (ended_ || waiting_.empty() || carrying_ > 0) return;
-    if (vxIO::Busy()) {
-        retry_->start();
-        return;
-    }
-    if (vxIO::BrokenFrameQuietMs() > 0) {
-        CarryOutLater();
-        return;
-    }
-    QAction* next = waiting_.front();
-    waiting_.pop_front();
-    ShowWaiting();
-    CarryOut(next);
+    // ends; another exchange, or a quiet line, puts it off.
+    if (ended_ || !clicks_.Waiting() || carrying_ > 0 || clicks_.PutOffForLink()) return;
+    (void)clicks_.CarryOutFirst();
 }
 
-void frmDebugScreen::DropWaiting() {
-    waiting_.clear();
-    retry_->stop();
-    ShowWaiting();
-}
-
-void frmDebugScreen::ShowWaiting() {
-    const bool waiting = !waiting_.empty();
-    if (waiting == cursorShown_) return;
-    cursorShown_ = waiting;
-    if (waiting)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
-}
+void frmDebugScreen::DropKeptClicks() { clicks_.Drop(); }
 
 // ---- Grids ---------------------------------------------------------------------------
 

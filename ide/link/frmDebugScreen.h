@@ -22,11 +22,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
+#include "link/ClickQueue.h"
+#include "link/CloseGate.h"
+
 class QAction;
-class QTimer;
 class QGroupBox;
 class QLabel;
 class QTableWidget;
@@ -56,7 +57,7 @@ public:
     // False when the load closed the window (the stop failed).
     bool IsLoaded() const { return loaded_; }
     // Clicks kept to be carried out after the exchange under way.
-    int ClicksWaiting() const { return static_cast<int>(waiting_.size()); }
+    int ClicksWaiting() const { return clicks_.Count(); }
 
     // Controller addresses of the model (modMain::ControllerID): the two
     // program-counter bytes, the variable area's start and a variable's
@@ -124,16 +125,17 @@ private:
     // CarryOutLater asks for that once the line is quiet.
     void CarryOutNext();
     void CarryOutLater();
-    void DropWaiting();
-    void ShowWaiting();
+    void DropKeptClicks();
 
-    std::deque<QAction*> waiting_;  // clicks kept, oldest first
-    int carrying_ = 0;              // this window's exchanges under way (its load, a key's command)
-    bool ended_ = false;            // closed: nothing more is carried out
-    bool abortAsked_ = false;       // the close ended an exchange of this window
-    bool cursorShown_ = false;
-    // Another exchange holds the link: the next try.
-    QTimer* retry_ = nullptr;
+    int carrying_ = 0;    // this window's exchanges under way (its load, a key's command)
+    bool ended_ = false;  // closed: nothing more is carried out
+    // A close ends an exchange of this window under way.
+    CloseGate closeGate_{nullptr};
+    // The clicks kept, each a turn of its own.  The retry timer runs only
+    // while another window's exchange holds the link, which the modal
+    // window rarely sees: the end of this window's own exchanges starts the
+    // next waiting click itself.
+    ClickQueue clicks_{50, [this] { CarryOutNext(); }};
 
     bool loaded_ = true;
     bool unloaded_ = false;

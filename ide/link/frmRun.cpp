@@ -251,25 +251,22 @@ void frmRun::cmdOK_Click() {
     accept();
 }
 
-void frmRun::EndForProgramClose() {
+bool frmRun::EndForProgramClose() {
     if (!busy_) {
         closeAsked_ = true;
         QDialog::reject();
-        return;
+        return false;
     }
-    if (updating_) {
-        if (!closeAsked_ && Label1) {
-            static const platform::LocalizedText kWaiting = {
-                "The program closes once the firmware update has finished.",
-                "펌웨어 업데이트가 끝나면 프로그램을 종료합니다.",
-                "ファームウェアの更新が終わるとプログラムを終了します。",
-                "固件更新完成后程序将关闭。"};
-            Label1->setText(platform::Localized(kWaiting));
-        }
-    } else {
-        vxIO::Abort();
+    if (updating_ && !closeAsked_ && Label1) {
+        static const platform::LocalizedText kWaiting = {
+            "The program closes once the firmware update has finished.",
+            "펌웨어 업데이트가 끝나면 프로그램을 종료합니다.",
+            "ファームウェアの更新が終わるとプログラムを終了します。",
+            "固件更新完成后程序将关闭。"};
+        Label1->setText(platform::Localized(kWaiting));
     }
     closeAsked_ = true;
+    return !updating_;
 }
 
 void frmRun::cmdCancel_Click() {

@@ -41,6 +41,7 @@
 #include "compiler/QUARVELv2.h"
 #include "documents/MainHost.h"
 #include "editor/frmDoc.h"
+#include "link/CloseGate.h"
 #include "platform/BlockedClose.h"
 #include "platform/CommControl.h"
 #include "platform/CommonDialog.h"
@@ -441,11 +442,10 @@ private:
     // The first show has fitted the window to its menu bar.
     bool menuBarFitted_ = false;
     bool unloaded_ = false;
-    // A close put off by a running controller exchange is waiting to be
-    // tried again.
-    bool closeRetry_ = false;
-    // Tries the close again a moment later (once, however often asked).
-    void RetryClose();
+    // A close put off by a running controller exchange (or the download
+    // window) is tried again a moment later.
+    static constexpr int kCloseRetryMs = 50;
+    CloseGate closeGate_{[this] { close(); }, kCloseRetryMs};
     // The window system's close while the download window blocks this
     // window, which Qt would drop: it goes through closeEvent as any close.
     std::unique_ptr<platform::BlockedCloseWatch> blockedClose_;

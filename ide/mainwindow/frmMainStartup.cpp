@@ -45,9 +45,6 @@ namespace {
 
 const QString kNavPanel = QStringLiteral("frmNav");
 
-// How often a close deferred by a running controller exchange is tried again.
-constexpr int kCloseRetryMs = 50;
-
 // The numeric value of a string-table entry (0 when it holds no number).
 int16_t EntryNumber(int id) {
     const std::optional<double> v = vb::Val(LoadResString(id));
@@ -393,19 +390,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // after a firmware update it runs), and the window closes once it has
     // gone.
     if (frmRun* download = frmRun::Loaded()) {
-        download->EndForProgramClose();
+        closeGate_.PutOff(download->EndForProgramClose());
         event->ignore();
-        RetryClose();
         return;
     }
     // A close asked for while a controller exchange waits (its wait handles
     // events) would take the serial control and the timers from under that
     // wait: the exchange is asked to end (at once, with the port closed) and
     // the window closes once it has.
-    if (vxIO::Busy()) {
-        vxIO::Abort();
+    if (!closeGate_.MayClose(vxIO::Busy())) {
         event->ignore();
-        RetryClose();
         return;
     }
     // Every setting stored on the way out (editor, windows, view options)
@@ -415,25 +409,15 @@ void frmMain::closeEvent(QCloseEvent* event) {
     MDIForm_QueryUnload(cancel);
     if (cancel != 0) {
         // The program goes on: so does the link.
-        vxIO::EndAbort();
+        closeGate_.Done();
         event->ignore();
         return;
     }
     // An exchange ended by this close stays ended while the tool windows
     // close: a window's way out sends nothing to that controller.
     MDIForm_Unload();
-    vxIO::EndAbort();
+    closeGate_.Done();
     event->accept();
-}
-
-void frmMain::RetryClose() {
-    // One retry at a time, however often the user asks meanwhile.
-    if (closeRetry_) return;
-    closeRetry_ = true;
-    QTimer::singleShot(kCloseRetryMs, this, [this] {
-        closeRetry_ = false;
-        close();
-    });
 }
 
 void frmMain::MDIForm_QueryUnload(int16_t& Cancel) {

@@ -1,7 +1,6 @@
 #include "motion/LiveMoves.h"
 
 #include <QApplication>
-#include <QCursor>
 
 #include <algorithm>
 #include <utility>
@@ -25,18 +24,19 @@ const platform::LocalizedText kClickFailed = {
 }  // namespace
 
 LiveMoves::LiveMoves(int servos, Order order, int retryMs, Sender send)
-    : servos_(std::max(servos, 0)), order_(order), send_(std::move(send)) {
+    : servos_(std::max(servos, 0)),
+      order_(order),
+      send_(std::move(send)),
+      clicks_(
+          retryMs, [this] { Send(); }, [this] { return clicks_.Carrying() > 0 || SwitchWaiting(); }) {
     for (auto& kind : waiting_) kind.assign(static_cast<size_t>(servos_), std::nullopt);
     for (auto& kind : asked_) kind.assign(static_cast<size_t>(servos_), 0);
-    retry_.setSingleShot(true);
-    retry_.setInterval(retryMs);
-    if (retryMs > 0) connect(&retry_, &QTimer::timeout, this, &LiveMoves::Send);
 }
 
 bool LiveMoves::Keep(int servo, int16_t value, Kind kind) {
-    if (closed_ || servo < 0 || servo >= servos_) return false;
+    if (clicks_.Closed() || servo < 0 || servo >= servos_) return false;
     waiting_[Index(kind)][static_cast<size_t>(servo)] = value;
-    asked_[Index(kind)][static_cast<size_t>(servo)] = ++count_;
+    asked_[Index(kind)][static_cast<size_t>(servo)] = clicks_.Stamp();
     kept_ = false;
     if (kind == Kind::Switch) ShowWaiting();
     return true;
@@ -75,79 +75,58 @@ void LiveMoves::Press(int control, Command run, Undo refuse, Undo undo) {
         return;
     }
     // A step asked for in its turn during the command's waits.
-    if (!clicks_.empty()) Send();
+    if (clicks_.Waiting()) Send();
 }
 
 void LiveMoves::InTurn(std::function<void()> run) {
     if (!run) return;
     // Behind a round or a click under way, and behind what waits; nothing
     // to wait for once the queue is closed.
-    if (closed_ || (rounds_ == 0 && pressing_ == 0 && carrying_ == 0 && Empty())) {
+    if (clicks_.Closed() || (rounds_ == 0 && pressing_ == 0 && clicks_.Carrying() == 0 && Empty())) {
         run();
         return;
     }
-    Defer(kStep, [run = std::move(run)] {
+    Defer(ClickQueue::kOwnTurn, [run = std::move(run)] {
         run();
         return true;
     });
 }
 
 void LiveMoves::Defer(int control, Command run, Undo undo) {
-    if (closed_) return;
-    const auto same = control == kStep ? clicks_.end()
-                                       : std::find_if(clicks_.begin(), clicks_.end(),
-                                                      [control](const Click& click) { return click.control == control; });
-    if (same != clicks_.end()) {
-        // The earlier click's undo knows what the control showed before it.
-        if (same->undo) undo = std::move(same->undo);
-        clicks_.erase(same);
-    }
-    clicks_.push_back(Click{control, ++count_, std::move(run), std::move(undo)});
+    if (clicks_.Closed()) return;
+    clicks_.Keep(control, std::move(run), std::move(undo));
     kept_ = false;
-    ShowWaiting();
     Send();
 }
 
 bool LiveMoves::Defers() const {
-    if (closed_) return false;
+    if (clicks_.Closed()) return false;
     // The steps of a click being carried out are its own; a click made from
     // inside one of its waits comes after it.
-    if (carrying_ > 0) return vxIO::Busy();
+    if (clicks_.Carrying() > 0) return vxIO::Busy();
     // So are those of a click running now, but not a click made from
     // inside its waits.
     if (pressing_ > 0 && !vxIO::Busy()) return false;
-    return vxIO::BrokenFrameQuietMs() > 0 || !clicks_.empty();
+    return vxIO::BrokenFrameQuietMs() > 0 || clicks_.Waiting();
 }
 
-bool LiveMoves::ClickWaiting(int control) const {
-    if (control < 0) return !clicks_.empty();
-    return std::any_of(clicks_.begin(), clicks_.end(), [control](const Click& click) { return click.control == control; });
-}
+bool LiveMoves::ClickWaiting(int control) const { return clicks_.Waiting(control); }
 
-void LiveMoves::ShowWaitingOn(QWidget* window) {
-    window_ = window;
-    cursorShown_ = false;
-    ShowWaiting();
-}
+void LiveMoves::ShowWaitingOn(QWidget* window) { clicks_.ShowWaitingOn(window); }
 
 void LiveMoves::Round(std::optional<Item> only) {
     if (Empty()) return;
     // Inside another exchange's wait (or the wait of this queue's own
     // round, which then takes the item on): the items wait for the link,
-    // and the timer tries again.
-    if (vxIO::Busy()) {
-        if (retry_.interval() > 0) retry_.start();
-        return;
-    }
-    // A frame broke off not long ago: the controller may still take bytes
-    // as its rest.
-    if (WaitForQuietLine()) return;
+    // and the timer tries again.  A frame broke off not long ago: the
+    // controller may still take bytes as its rest.
+    if (clicks_.PutOffForLink()) return;
     if (rounds_ > 0) {
         // Called at the level of a round under way (from a click it carries
         // out, or a send's own steps): that round takes on what waits, and
         // only an item a command sends on its own goes now, in its place.
         if (!only) return;
-    } else if (only && !clicks_.empty()) {
+    } else if (only && clicks_.Waiting()) {
         // Clicks wait: the item takes its turn behind them.
         only.reset();
     }
@@ -175,29 +154,24 @@ void LiveMoves::Round(std::optional<Item> only) {
     }
     // The items asked for before the next click, then the click, and so on.
     for (;;) {
-        const uint64_t bound = clicks_.empty() ? kNoBound : clicks_.front().asked;
+        const uint64_t bound = clicks_.FirstAsked();
         if (!SendItems(bound, round)) return;
-        if (clicks_.empty()) break;
+        if (!clicks_.Waiting()) break;
         // Clicked again meanwhile: it has moved back, behind newer items.
-        if (clicks_.front().asked != bound) continue;
-        Click click = std::move(clicks_.front());
-        clicks_.pop_front();
-        ++carrying_;
-        const bool worked = !click.run || click.run();
-        if (!round.alive) return;
-        --carrying_;
-        if (closed_) return;
-        if (!worked) {
+        if (clicks_.FirstAsked() != bound) continue;
+        const ClickQueue::Outcome outcome = clicks_.CarryOutFirst();
+        if (outcome == ClickQueue::Outcome::Gone) return;
+        if (outcome == ClickQueue::Outcome::Failed) {
             ClickFailed(round.again);
             return;
         }
         // A frame broke off inside the click: the rest waits for the quiet
         // line.
-        if (WaitForQuietLine()) return;
+        if (PostponedForQuietLine()) return;
     }
     kept_ = false;
     // A switch asked for while the moves went out: the next round.
-    if (!NoItems() && retry_.interval() > 0) retry_.start();
+    if (!NoItems()) clicks_.Retry();
 }
 
 bool LiveMoves::SendItems(uint64_t bound, const RoundContext& round) {
@@ -227,24 +201,20 @@ bool LiveMoves::SendItem(Kind kind, int servo, const RoundContext& round) {
     }
     // A frame broke off inside the send (one the sender made besides its
     // own, a partner's move): the rest waits for the quiet line.
-    return !WaitForQuietLine();
+    return !PostponedForQuietLine();
 }
 
-bool LiveMoves::WaitForQuietLine() {
-    if (closed_ || vxIO::BrokenFrameQuietMs() <= 0) return false;
-    AfterFailure();
-    return true;
-}
+bool LiveMoves::PostponedForQuietLine() { return clicks_.PutOffForQuietLine(); }
 
 void LiveMoves::Failed(Kind kind, int servo, int16_t value, bool again) {
-    if (closed_) return;
+    if (clicks_.Closed()) return;
     if (again) {
         // The second failure in a row with nothing new asked for.  Clicks
         // stay: the next round carries out the first, which tells the user
         // when the link is still down.
         DropItems();
         kept_ = false;
-        if (!clicks_.empty()) AfterFailure();
+        if (clicks_.Waiting()) AfterFailure();
         return;
     }
     // The failed item waits for the next round, unless the hand has asked
@@ -256,18 +226,12 @@ void LiveMoves::Failed(Kind kind, int servo, int16_t value, bool again) {
 }
 
 void LiveMoves::ClickFailed(bool again) {
-    if (closed_) return;
+    if (clicks_.Closed()) return;
     // The user is told (the command may have shown its box as well); the
     // clicks after it go, newest first, each control put back.
     QApplication::beep();
     modApp::SetStatusText(1, platform::Localized(kClickFailed));
-    const QPointer<LiveMoves> alive(this);
-    while (!clicks_.empty()) {
-        Click click = std::move(clicks_.back());
-        clicks_.pop_back();
-        if (click.undo) click.undo();
-        if (!alive || closed_) return;
-    }
+    if (!clicks_.UndoAll()) return;
     // The items wait for the next round, as after a failed send.
     if (NoItems()) return;
     if (again) {
@@ -282,12 +246,12 @@ void LiveMoves::ClickFailed(bool again) {
 void LiveMoves::AfterFailure() {
     // Without a broken frame (nothing went out, or its answer never came)
     // the link calls on the next turn of the event queue.
-    vxIO::WhenLineQuiet(this, [this] { Send(); });
+    clicks_.WhenQuiet();
 }
 
 void LiveMoves::Close() {
-    closed_ = true;
-    DropAll();
+    clicks_.Close();
+    DropItems();
 }
 
 std::optional<int16_t> LiveMoves::Waiting(int servo, Kind kind) const {
@@ -315,14 +279,9 @@ int LiveMoves::Next(Kind kind, uint64_t bound) const {
 }
 
 void LiveMoves::DropItems() {
-    retry_.stop();
+    clicks_.StopRetry();
     for (auto& kind : waiting_) std::fill(kind.begin(), kind.end(), std::nullopt);
     ShowWaiting();
-}
-
-void LiveMoves::DropAll() {
-    clicks_.clear();
-    DropItems();
 }
 
 bool LiveMoves::NoItems() const {
@@ -331,18 +290,9 @@ bool LiveMoves::NoItems() const {
     return true;
 }
 
-bool LiveMoves::Empty() const { return NoItems() && clicks_.empty(); }
+bool LiveMoves::Empty() const { return NoItems() && !clicks_.Waiting(); }
 
-void LiveMoves::ShowWaiting() {
+bool LiveMoves::SwitchWaiting() const {
     const auto& switches = waiting_[Index(Kind::Switch)];
-    const bool waiting =
-        !closed_ && (!clicks_.empty() || carrying_ > 0 ||
-                     std::any_of(switches.begin(), switches.end(), [](const auto& item) { return item.has_value(); }));
-    if (waiting == cursorShown_) return;
-    cursorShown_ = waiting;
-    if (!window_) return;
-    if (waiting)
-        window_->setCursor(Qt::BusyCursor);
-    else
-        window_->unsetCursor();
+    return std::any_of(switches.begin(), switches.end(), [](const auto& item) { return item.has_value(); });
 }

@@ -13,19 +13,20 @@
 // of each of its own exchanges), from the retry timer while the link stays
 // busy, and when the link tells the queue that the line is quiet again.
 //
-// Clicks: a key or check box whose command talks to the controller goes
-// through Press.  It runs now when it can; while another exchange waits it
-// is refused (its control put back); while a frame that broke off keeps the
-// line quiet, or clicks made earlier still wait, it waits its turn (Defer)
-// under the busy cursor, and a round carries it out after every item asked
-// for before it and before every item asked for after it.  A second click of
-// a control takes the first one's turn.  A command that fails on the link
-// (run now or later) is told: a beep and the status text, besides the box
-// the window shows for it where it shows one; the clicks after it are
-// dropped, each undone (newest first) so that its control shows what the
-// controller has again.  InTurn runs a
-// step that sends nothing but shows what the controls hold (an insert into
-// the program) once what the hand asked for before it is done.
+// Clicks (kept in a ClickQueue, the queue every window's keys share): a key
+// or check box whose command talks to the controller goes through Press.
+// It runs now when it can; while another exchange waits it is refused (its
+// control put back); while a frame that broke off keeps the line quiet, or
+// clicks made earlier still wait, it waits its turn (Defer) under the busy
+// cursor, and a round carries it out after every item asked for before it
+// and before every item asked for after it.  A second click of a control
+// takes the first one's turn.  A command that fails on the link (run now or
+// later) is told: a beep and the status text, besides the box the window
+// shows for it where it shows one; the clicks after it are dropped, each
+// undone (newest first) so that its control shows what the controller has
+// again.  InTurn runs a step that sends nothing but shows what the controls
+// hold (an insert into the program) once what the hand asked for before it
+// is done.
 //
 // A failure on the link ends the round.  What waits (the failed item too,
 // unless a newer one took its place) goes with the next round, which the
@@ -38,16 +39,15 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
-#include <climits>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "link/ClickQueue.h"
 
 class LiveMoves : public QObject {
 public:
@@ -62,9 +62,9 @@ public:
     using Sender = std::function<bool(Kind kind, int servo, int16_t value)>;
     // A click's command, run now or later: false when it failed on the
     // link (the clicks after it are then dropped).
-    using Command = std::function<bool()>;
+    using Command = ClickQueue::Command;
     // Puts a dropped click's control back to what the controller has.
-    using Undo = std::function<void()>;
+    using Undo = ClickQueue::Undo;
 
     // `servos` servos, numbered from 0; `retryMs` 0 for no retry timer.
     LiveMoves(int servos, Order order, int retryMs, Sender send);
@@ -118,18 +118,10 @@ public:
 
 private:
     static constexpr size_t kKinds = 2;
-    static constexpr uint64_t kNoBound = UINT64_MAX;
-    // The control of an InTurn step: no control's, never taken over.
-    static constexpr int kStep = INT_MIN;
+    static constexpr uint64_t kNoBound = ClickQueue::kNoBound;
     struct Item {
         Kind kind;
         int servo;
-    };
-    struct Click {
-        int control;
-        uint64_t asked;  // when it was clicked (the queue's count)
-        Command run;
-        Undo undo;
     };
     // What a round runs with: the queue may go during a send.
     struct RoundContext {
@@ -153,7 +145,7 @@ private:
     bool SwitchBehindMove(int servo) const;
     // While a frame that broke off keeps the line quiet: asks the link to
     // start the next round once it is quiet, and returns true.
-    bool WaitForQuietLine();
+    bool PostponedForQuietLine();
     // After the sender's failure with this item; `again` when the round
     // only tried again what a failed one had left.
     void Failed(Kind kind, int servo, int16_t value, bool again);
@@ -163,11 +155,12 @@ private:
     // turn of the event queue when it is quiet already).
     void AfterFailure();
     void DropItems();
-    void DropAll();
     bool Empty() const;
     bool NoItems() const;
-    // The busy cursor, shown while clicks wait.
-    void ShowWaiting();
+    // The busy cursor, shown while clicks wait, one is carried out or a
+    // switch waits.
+    void ShowWaiting() { clicks_.ShowWaiting(); }
+    bool SwitchWaiting() const;
 
     const int servos_;
     const Order order_;
@@ -175,15 +168,10 @@ private:
     std::array<std::vector<std::optional<int16_t>>, kKinds> waiting_;
     std::array<std::vector<uint64_t>, kKinds> asked_;  // when each item was put last
     std::array<int, kKinds> after_{};  // round-robin: where the next search starts
-    std::deque<Click> clicks_;
-    uint64_t count_ = 0;  // counts what is asked for, in order
-    int rounds_ = 0;      // rounds under way (a nested one sends its one item)
-    int carrying_ = 0;    // clicks being carried out
-    int pressing_ = 0;    // clicks running now, from Press
-    QTimer retry_;
-    QPointer<QWidget> window_;
-    bool cursorShown_ = false;
+    int rounds_ = 0;    // rounds under way (a nested one sends its one item)
+    int pressing_ = 0;  // clicks running now, from Press
     // What waits was kept from a failed round, and nothing was put since.
     bool kept_ = false;
-    bool closed_ = false;
+    // The clicks, and the one count of what is asked for (items too).
+    ClickQueue clicks_;
 };

@@ -167,21 +167,13 @@ void Window::EnableButtons(bool readDone) {
 }
 
 void Window::cmdClose_Click() {
-    if (running_) {
-        closePending_ = true;
-        vxIO::Abort();
-        return;
-    }
-    close();
+    if (closeGate_.MayClose(running_)) close();
 }
 
 void Window::AfterOperation() {
     if (running_) return;
     held_.Send();
-    if (closePending_) {
-        closePending_ = false;
-        close();
-    }
+    closeGate_.ExchangeEnded();
 }
 
 void Window::WriteLive(int index) { held_.SendOne(index); }
@@ -199,14 +191,12 @@ void Window::closeEvent(QCloseEvent* event) {
     }
     // An operation on the stack is ended first (its exchange stops at the
     // next byte); the close follows it.
-    if (running_) {
-        closePending_ = true;
-        vxIO::Abort();
+    if (!closeGate_.MayClose(running_)) {
         event->ignore();
         return;
     }
     Form_Unload();
-    vxIO::EndAbort();
+    closeGate_.Done();
     event->accept();
 }
 

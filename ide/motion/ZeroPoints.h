@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "compiler/ControllerMap.h"
+#include "link/CloseGate.h"
 #include "link/vxIO_Windows.h"
 #include "motion/LiveMoves.h"
 
@@ -201,7 +202,8 @@ protected:
 
 private:
     const bool humanoid_;
-    bool closePending_ = false;  // cmdClose was clicked during an operation
+    // A close during an operation follows it.
+    CloseGate closeGate_{[this] { close(); }};
     bool unloaded_ = false;
     LiveMoves held_;  // the live changes, held while the link cannot take them
 };

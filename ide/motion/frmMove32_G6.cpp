@@ -65,10 +65,7 @@ class frmMove32_G6::Running {
 public:
     explicit Running(frmMove32_G6& w) : w_(w) { ++w_.running_; }
     ~Running() {
-        if (--w_.running_ == 0 && w_.closeRequested_) {
-            w_.closeRequested_ = false;
-            QTimer::singleShot(0, &w_, &QWidget::close);
-        }
+        if (--w_.running_ == 0) w_.closeGate_.ExchangeEnded();
     }
 
 private:
@@ -640,14 +637,12 @@ void frmMove32_G6::cmdClose_Click() { close(); }
 void frmMove32_G6::closeEvent(QCloseEvent* event) {
     // A handler of this window is waiting for the controller: its exchange
     // is asked to end, and the window closes when the handler is done.
-    if (running_ > 0) {
-        closeRequested_ = true;
-        vxIO::Abort();
+    if (!closeGate_.MayClose(running_ > 0)) {
         event->ignore();
         return;
     }
     Form_Unload();
-    vxIO::EndAbort();
+    closeGate_.Done();
     event->accept();
 }
 

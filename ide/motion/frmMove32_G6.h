@@ -39,6 +39,7 @@
 #include <cstdint>
 
 #include "compiler/ControllerMap.h"
+#include "link/CloseGate.h"
 #include "motion/LiveMoves.h"
 
 class QCheckBox;
@@ -176,7 +177,9 @@ private:
     bool placed_ = false;
     bool unloaded_ = false;
     int running_ = 0;  // handlers now inside a controller exchange
-    bool closeRequested_ = false;
+    // A close asked for meanwhile runs on the next turn of the event queue
+    // after the last of them has ended.
+    CloseGate closeGate_{[this] { QTimer::singleShot(0, this, &QWidget::close); }};
     // Each knob's latest value not sent yet, in round-robin order; retried
     // every 10 ms while the link is busy, held after a link error until the
     // line is quiet again.

@@ -91,9 +91,6 @@ frmMoveKESTRA::frmMoveKESTRA(QWidget* owner)
     setWindowTitle(QStringLiteral("VORTAN"));
     live_.ShowWaitingOn(this);
     BuildControls();
-    closeRetry_.setSingleShot(true);
-    closeRetry_.setInterval(20);
-    connect(&closeRetry_, &QTimer::timeout, this, &QWidget::close);
 }
 
 frmMoveKESTRA::~frmMoveKESTRA() {
@@ -376,17 +373,15 @@ void frmMoveKESTRA::changeEvent(QEvent* event) {
 }
 
 void frmMoveKESTRA::closeEvent(QCloseEvent* event) {
-    if (!unloaded_ && vxIO::Busy()) {
-        // Asked to close from inside a wait for the controller: the port
-        // cannot be closed under the running exchange, so the exchange is
-        // asked to end and the close is tried again shortly.
-        vxIO::Abort();
+    // Asked to close from inside a wait for the controller: the port cannot
+    // be closed under the running exchange, so the exchange is asked to end
+    // and the close is tried again shortly.
+    if (!unloaded_ && !closeGate_.MayClose(vxIO::Busy())) {
         event->ignore();
-        closeRetry_.start();
         return;
     }
     Form_Unload();
-    vxIO::EndAbort();
+    closeGate_.Done();
     QWidget::closeEvent(event);
 }
 
@@ -394,7 +389,7 @@ void frmMoveKESTRA::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     live_.Close();
-    closeRetry_.stop();
+    closeGate_.CallOff();
     vxIO::CloseComm();
     modMain::MotorWindowLeft = static_cast<float>(platform::KeptTwips(modMain::MotorWindowLeft, x()));
     modMain::MotorWindowTop = static_cast<float>(platform::KeptTwips(modMain::MotorWindowTop, y()));

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "link/CloseGate.h"
 #include "motion/LiveMoves.h"
 #include "motion/modUserRobot.h"
 
@@ -165,7 +166,8 @@ private:
     // while the link waits or the line must stay quiet, with the slider's
     // state once it is free (retried every 20 ms).
     LiveMoves live_;
-    QTimer closeRetry_;          // a close asked for while the link waited
+    // A close asked for while the link waited is tried again shortly.
+    CloseGate closeGate_{[this] { close(); }, 20};
     int16_t loadErrorCode_ = 0;  // the link error that ended the load
     bool unloaded_ = false;
     bool activated_ = false;

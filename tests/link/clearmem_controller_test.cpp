@@ -4,18 +4,13 @@
 // the success message.
 #include <QAction>
 
+#include "ErrorBox.h"
 #include "download_support.h"
 #include "mainwindow/MainWindowTools.h"
 
 namespace {
 
 const QString kQuestion = QStringLiteral("Do you want to clear memory in contoller ?\r\nCan't  recovery cleared memory.");
-
-QString ErrorBox(int code, const char* text) {
-    return QStringLiteral("Error Code : %1\r\n%2\r\nCheck controller status, power and interface cable.")
-        .arg(code)
-        .arg(QLatin1String(text));
-}
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include <QToolButton>
 
 #include <chrono>
-#include <deque>
 
 #include "debugscreen_support.h"
 
@@ -55,38 +54,49 @@ protected:
     QWidget* Key(QAction* action) { return w().TB->widgetForAction(action); }
 
     // A step whose command byte comes back wrong: the line must stay quiet
-    // for the quiet time after that byte.  Returns when the host sent it.
+    // for the quiet time after that byte.  Returns the end of the quiet time
+    // by the link's own clock, at the earliest: the time left that the link
+    // reports is rounded up to whole milliseconds.
     Clock::time_point BreakAStep() {
         sim().clearLogs();
         sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xF3, 0);
         w().btnSingleRun->trigger();
         EXPECT_EQ(vxIO::CommError, vxIO::kErrEcho);
-        EXPECT_GT(vxIO::BrokenFrameQuietMs(), 0);
+        const Clock::time_point now = Clock::now();
+        const int quietMs = vxIO::BrokenFrameQuietMs();
+        EXPECT_GT(quietMs, 0);
         EXPECT_TRUE(sim().waitIdle(2000));
-        const auto at = sim().receivedTimes();
-        EXPECT_EQ(at.size(), 1u);
+        EXPECT_EQ(sim().received().size(), 1u);
         sim().clearLogs();
-        return at.empty() ? Clock::now() : at.front();
+        return now + std::chrono::milliseconds(quietMs - 1);
     }
 
-    // Clicks the first key now; each further key is clicked while the
-    // window's exchange waits for the quiet line.
+    // Clicks the first key now; the further keys are clicked, in their
+    // order, from the event queue once the link says that the first key's
+    // step waits for the quiet line: however slowly the machine runs, they
+    // come while the window's exchange is under way.
     void ClickDuringTheQuietTime(const std::vector<QAction*>& keys) {
-        std::deque<QAction*> later(keys.begin() + 1, keys.end());
+        const std::vector<QAction*> later(keys.begin() + 1, keys.end());
         clickedInQuietTime_ = 0;
         QTimer clicker;
-        clicker.setInterval(1);
+        clicker.setSingleShot(true);
+        clicker.setInterval(0);
         QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (later.empty() || !vxIO::Busy() || vxIO::BrokenFrameQuietMs() <= 0) return;
-            QAction* key = later.front();
-            later.pop_front();
-            ++clickedInQuietTime_;
-            QTest::mouseClick(Key(key), Qt::LeftButton);
+            for (QAction* key : later) {
+                if (!vxIO::Busy()) return;
+                ++clickedInQuietTime_;
+                QTest::mouseClick(Key(key), Qt::LeftButton);
+            }
         });
-        clicker.start();
+        bool waited = false;
+        const vxIO::QuietWaitNotice notice([&](bool waiting) {
+            if (!waiting || waited) return;
+            waited = true;
+            clicker.start();
+        });
         ASSERT_GT(vxIO::BrokenFrameQuietMs(), 0);
         QTest::mouseClick(Key(keys.front()), Qt::LeftButton);
-        clicker.stop();
+        EXPECT_TRUE(waited) << "the first key's step did not wait for the quiet line";
     }
 
     std::unique_ptr<frmDebugScreen> window_;
@@ -125,7 +135,7 @@ TEST_F(DebugScreenClicksTest, KeysClickedDuringTheQuietTimeGoOutAfterItInTheirOr
         }
         SetCounter(LinePos(5));
         const int runsBefore = sim().runCount();
-        const Clock::time_point broken = BreakAStep();
+        const Clock::time_point quietEnd = BreakAStep();
         SetCounter(LinePos(6));
         std::vector<QAction*> keys;
         for (Key k : c.keys) keys.push_back(k == Step ? w().btnSingleRun : k == Run ? w().btnRun : w().btnClose);
@@ -144,7 +154,9 @@ TEST_F(DebugScreenClicksTest, KeysClickedDuringTheQuietTimeGoOutAfterItInTheirOr
         if (!expected.empty()) {
             const auto at = sim().receivedTimes();
             ASSERT_FALSE(at.empty());
-            EXPECT_GE(MsBetween(broken, at.front()), timeOutMs_ - 5) << "the quiet time runs from the failing byte";
+            // The simulator can only see a byte after the host wrote it.
+            EXPECT_GE(at.front(), quietEnd) << "a byte went out " << MsBetween(at.front(), quietEnd)
+                                            << " ms before the quiet time was over";
         }
         EXPECT_EQ(sim().runCount() - runsBefore, c.run ? 1 : 0);
         EXPECT_EQ(w().isVisible(), c.visible);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFrame>
 
+#include "ErrorBox.h"
 #include "download_support.h"
 
 namespace {
@@ -65,12 +66,6 @@ private:
     QFrame* bar_;
     frmMain* host_;
 };
-
-QString ErrorBox(int code, const char* text) {
-    return QStringLiteral("Error Code : %1\r\n%2\r\nCheck controller status, power and interface cable.")
-        .arg(code)
-        .arg(QLatin1String(text));
-}
 
 }  // namespace
 

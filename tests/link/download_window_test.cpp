@@ -10,17 +10,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ErrorBox.h"
 #include "download_support.h"
-
-namespace {
-
-QString ErrorBox(int code, const char* text) {
-    return QStringLiteral("Error Code : %1\r\n%2\r\nCheck controller status, power and interface cable.")
-        .arg(code)
-        .arg(QLatin1String(text));
-}
-
-}  // namespace
 
 class DownloadWindowTest : public DownloadTest {
 protected:
@@ -38,7 +29,7 @@ protected:
         w.cmdOK->click();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.result(), QDialog::Accepted);
-        EXPECT_FALSE(w.Busy());
+        EXPECT_FALSE(w.OkRunning());
         lastBar_ = w.ShpDownloadState->width();
         lastTrack_ = w.ShpDownBack->width();
     }
@@ -259,7 +250,7 @@ TEST_F(DownloadWindowTest, TheWindowCannotBeClosedWhileOkRuns) {
     w.show();
     bool busySeen = false, stillVisible = false;
     QTimer::singleShot(30, &w, [&] {
-        busySeen = w.Busy();
+        busySeen = w.OkRunning();
         w.close();
         w.reject();
         stillVisible = w.isVisible();

@@ -1,4 +1,5 @@
 // Link error codes, their texts and the error box.
+#include "ErrorBox.h"
 #include "LinkFixture.h"
 
 TEST_F(LinkTest, EveryCodeHasItsText) {
@@ -33,9 +34,7 @@ TEST_F(LinkTest, EveryCodeHasItsText) {
     for (const Row& r : rows) {
         EXPECT_EQ(vxIO::CommErrorTextId(r.code), r.textId) << r.code;
         EXPECT_EQ(vxIO::CommErrorMessage(r.code),
-                  QStringLiteral("Error Code : %1\r\n%2\r\nCheck controller status, power and interface cable.")
-                      .arg(r.code)
-                      .arg(QString::fromUtf8(r.english)))
+                  ErrorBox(r.code, r.english))
             << r.code;
     }
     // A positive code is written without a blank in front.
@@ -66,8 +65,7 @@ TEST_F(LinkTest, ErrorBoxClosesThePortAndTheWaitWindow) {
     EXPECT_EQ(boxes_->Calls()[0].title, QStringLiteral("Controller Error"));
     EXPECT_EQ(boxes_->Calls()[0].style, platform::vbOKOnly | platform::vbInformation);
     EXPECT_EQ(boxes_->Calls()[0].prompt,
-              QStringLiteral("Error Code : -5\r\nErrors in data transmission.\r\n"
-                             "Check controller status, power and interface cable."));
+              ErrorBox(-5, "Errors in data transmission."));
     EXPECT_FALSE(main().Comm.PortOpen());
     EXPECT_EQ(vxIO::CommError, 0);
     EXPECT_EQ(frmWait::Loaded(), nullptr);

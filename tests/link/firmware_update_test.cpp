@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ErrorBox.h"
 #include "download_support.h"
 
 namespace {
@@ -275,8 +276,7 @@ TEST_F(FirmwareTest, LinkErrorsOfTheUpdateShowTheErrorBox) {
     sim().injectFault(ControllerSim::Fault::NoReply, 15 + 2);
     RunWindow();
     ASSERT_EQ(boxes_->Calls().size(), 2u);
-    EXPECT_EQ(Box(1), QStringLiteral("Error Code : -4\r\nExceed data communication time.\r\n"
-                                     "Check controller status, power and interface cable."));
+    EXPECT_EQ(Box(1), ErrorBox(-4, "Exceed data communication time."));
     EXPECT_TRUE(modMain::Downloaded);
     ExpectAtRest();
 

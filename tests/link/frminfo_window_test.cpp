@@ -7,16 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ErrorBox.h"
 #include "LinkFixture.h"
 #include "link/frmInfo.h"
 
 namespace {
-
-QString ErrorBox(int code, const char* text) {
-    return QStringLiteral("Error Code : %1\r\n%2\r\nCheck controller status, power and interface cable.")
-        .arg(code)
-        .arg(QLatin1String(text));
-}
 
 // Saves a picture of the window when QUARVEL_SCREENSHOTS names a folder.
 void Screenshot(QWidget& w, const char* name) {

@@ -1,13 +1,13 @@
 // The error box of a port that would not open names the device it tried, on
 // a line of its own after the usual three lines, or says that the port
 // number reaches no device.  Other codes keep their three lines.
+#include "ErrorBox.h"
 #include "LinkFixture.h"
 #include "platform/CommControl.h"
 
 namespace {
 
-const char* const kOpenEnglish =
-    "Error Code : -1\r\nCan't open communication port.\r\nCheck controller status, power and interface cable.";
+const QString kOpenEnglish = ErrorBox(-1, "Can't open communication port.");
 const char* const kOpenKorean =
     "오류코드 : -1\r\n통신포트를 열지 못했습니다.\r\n"
     "컨트롤러의 상태, 컨트롤러 전원, 인터페이스 케이블의 상태를 확인하시기 바랍니다.";
@@ -40,9 +40,9 @@ TEST_F(OpenErrorTest, TheBoxNamesTheDeviceItTried) {
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     const Case cases[] = {
         {"missing device", english, "/dev/no-such-tty",
-         QString::fromUtf8(kOpenEnglish) + QStringLiteral("\r\nDevice: /dev/no-such-tty")},
+         kOpenEnglish + QStringLiteral("\r\nDevice: /dev/no-such-tty")},
         {"no device for the number", english, "",
-         QString::fromUtf8(kOpenEnglish) + QStringLiteral("\r\nNo serial device was found for COM1.")},
+         kOpenEnglish + QStringLiteral("\r\nNo serial device was found for COM1.")},
         {"missing device, Korean", korean, "/dev/no-such-tty",
          QString::fromUtf8(kOpenKorean) + QStringLiteral("\r\n장치: /dev/no-such-tty")},
         {"no device for the number, Korean", korean, "",
@@ -60,7 +60,7 @@ TEST_F(OpenErrorTest, ABusyDeviceIsNamedAndOtherCodesKeepTheirThreeLines) {
     // Another program holds the controller's port.
     platform::CommControl other;
     ASSERT_TRUE(other.setPortOpen(true)) << other.LastError().toStdString();
-    EXPECT_EQ(FailedOpenBox(), QString::fromUtf8(kOpenEnglish) + QStringLiteral("\r\nDevice: ") +
+    EXPECT_EQ(FailedOpenBox(), kOpenEnglish + QStringLiteral("\r\nDevice: ") +
                                    QString::fromStdString(sim().slavePath()));
     ASSERT_TRUE(other.setPortOpen(false));
 
@@ -73,6 +73,5 @@ TEST_F(OpenErrorTest, ABusyDeviceIsNamedAndOtherCodesKeepTheirThreeLines) {
     boxes_->Answer(platform::vbOK);
     vxIO::ShowCommError(vxIO::CommError);
     ASSERT_FALSE(boxes_->Calls().empty());
-    EXPECT_EQ(boxes_->Calls().back().prompt, QStringLiteral("Error Code : -4\r\nExceed data communication time.\r\n"
-                                                            "Check controller status, power and interface cable."));
+    EXPECT_EQ(boxes_->Calls().back().prompt, ErrorBox(-4, "Exceed data communication time."));
 }

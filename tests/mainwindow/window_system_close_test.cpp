@@ -84,7 +84,7 @@ protected:
                 // A window the close left standing is cancelled after a
                 // while, so that the test ends (and fails).
                 frmRun* window = frmRun::Loaded();
-                if (window && !window->Busy() && sinceClose_.elapsed() > 3000) window->cmdCancel->click();
+                if (window && !window->OkRunning() && sinceClose_.elapsed() > 3000) window->cmdCancel->click();
                 return;
             }
             if (!closeNow()) return;

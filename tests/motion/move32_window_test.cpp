@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "KnobPointer.h"
-#include "Move32Fixture.h"
+#include "MotionWindowFixture.h"
 #include "ServoMoves.h"
 #include "WaitFor.h"
 #include "platform/Twips.h"
@@ -46,18 +46,18 @@ TEST_F(Move32Test, OpeningReadsTheTwentyFourMotorsInOrderAndAppliesTheLimits) {
 
     Bytes expected{0xFA};
     for (int i = 0; i < 24; ++i) {
-        Read(expected, 1259 + i / 8);
-        Read(expected, 1226 + i / 8);
-        Read(expected, 768 + i);
+        ReadMem(expected, 1259 + i / 8);
+        ReadMem(expected, 1226 + i / 8);
+        ReadMem(expected, 768 + i);
         if (i == 7) expected.insert(expected.end(), {0xD2, 7, 0, 0xE7, 7});
         if (i == 9) {
             expected.insert(expected.end(), {0xD2, 9, 0});
-            Write(expected, 809, 120);
-            Write(expected, 777, 120);
+            WriteMem(expected, 809, 120);
+            WriteMem(expected, 777, 120);
             expected.insert(expected.end(), {0xE7, 9});
         }
     }
-    EXPECT_EQ(Wire(), expected);
+    EXPECT_EQ(wire(), expected);
 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("24 Servo Motors Real-Time Control Window"));
     EXPECT_EQ(Box(*w, 0)->text(), QStringLiteral("Motor0"));
@@ -92,7 +92,7 @@ TEST_F(Move32Test, TurningAKnobMovesItsServoAndCodeValuesMoveNothing) {
     QTest::keyClick(knob, Qt::Key_PageDown);
     ASSERT_TRUE(knob->SetValue(150));  // a value from code: no move
     EXPECT_FALSE(knob->SetValue(191));
-    EXPECT_EQ(Wire(), Bytes({0xE6, 13, 101, 0xE6, 13, 91}));
+    EXPECT_EQ(wire(), Bytes({0xE6, 13, 101, 0xE6, 13, 91}));
     EXPECT_EQ(sim().servoPosition(13), 91);
     EXPECT_TRUE(Boxes().Calls().empty());
 }
@@ -117,7 +117,7 @@ TEST_F(Move32Test, AFastDragSendsTheLatestValueInsteadOfABacklog) {
     w->servo_Change(1, 77);  // a turn once the link is free goes out at once
 
     // One move at a time: the one in flight, then the latest of each knob.
-    EXPECT_EQ(Moves(Wire()), (std::vector<std::pair<int, int>>{{0, 20}, {1, 110}, {0, 60}, {1, 77}}));
+    EXPECT_EQ(Moves(wire()), (std::vector<std::pair<int, int>>{{0, 20}, {1, 110}, {0, 60}, {1, 77}}));
     EXPECT_EQ(sim().servoPosition(0), 60);
     EXPECT_EQ(sim().servoPosition(1), 77);
     EXPECT_EQ(w->PendingMove(0), -1);
@@ -173,7 +173,7 @@ TEST_F(Move32Test, AKnobDraggedThroughItsGapHoldsItsServoAtTheEnd) {
     for (const int v : shown) expected.emplace_back(13, v);
     EXPECT_EQ(shown.front(), 100);
     expected.erase(expected.begin());
-    EXPECT_EQ(Moves(Wire()), expected);
+    EXPECT_EQ(Moves(wire()), expected);
     EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 170);
     EXPECT_EQ(*std::min_element(shown.begin(), shown.end()), 100);
     EXPECT_EQ(sim().servoPosition(13), 30 + 140 * 240 / 300);
@@ -197,7 +197,7 @@ TEST_F(Move32Test, AClickOnAKnobsFaceSendsNothing) {
         QTest::mouseClick(knob, Qt::LeftButton, Qt::NoModifier, at);
     }
     EXPECT_EQ(knob->Value(), 100);
-    EXPECT_TRUE(Wire().empty());
+    EXPECT_TRUE(wire().empty());
     EXPECT_EQ(sim().servoPosition(0), 100);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Move32Test, MovesThatPileUpDuringOneWaitGoOutOncePerKnob) {
     w->servo_Change(4, 25);
     ASSERT_TRUE(hand.Done());
     // One move at a time: the one in flight, then the latest of each knob.
-    EXPECT_EQ(Moves(Wire()), (std::vector<std::pair<int, int>>{{4, 25}, {2, 55}, {4, 90}}));
+    EXPECT_EQ(Moves(wire()), (std::vector<std::pair<int, int>>{{4, 25}, {2, 55}, {4, 90}}));
 }
 
 // A move whose echo comes back wrong (a glitch on the line) breaks off its
@@ -397,8 +397,8 @@ TEST_F(Move32Test, ClicksDuringTheQuietLineAfterABrokenMoveAreCarriedOutAfterItI
         for (int i = 18; i < 24; ++i) {
             expected.insert(expected.end(), {0xD2, static_cast<uint8_t>(i), 0, 0xE7, static_cast<uint8_t>(i), 0xD2,
                                              static_cast<uint8_t>(i), 0});
-            Write(expected, 800 + i, 100);
-            Write(expected, 768 + i, 100);
+            WriteMem(expected, 800 + i, 100);
+            WriteMem(expected, 768 + i, 100);
             expected.insert(expected.end(), {0xE7, static_cast<uint8_t>(i)});
         }
         const SentAfterByte after = SentAfter(sim(), failing);
@@ -484,7 +484,7 @@ TEST_F(Move32Test, CapturesTakeOnlyPositionsInRange) {
     for (int k = 0; k < 6; ++k) sim().setServoPosition(6 + k, replies[k]);
     sim().clearLogs();
     w->cmd_Groupcapture[1]->click();
-    EXPECT_EQ(Wire(), Bytes({0xD8, 0, 0, 0, 0, 0, 0}));  // nothing written back
+    EXPECT_EQ(wire(), Bytes({0xD8, 0, 0, 0, 0, 0, 0}));  // nothing written back
     // 150 is above motor 11's limit, but that is where its servo stands.
     const int expected[6] = {100, 100, 10, 190, 130, 150};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(Knob(*w, 6 + k)->Value(), expected[k]) << 6 + k;
@@ -504,10 +504,10 @@ TEST_F(Move32Test, CapturesTakeOnlyPositionsInRange) {
         w->cmdServoCapture[0]->click();
         Bytes expectedWire{0xD2, 0, 0};
         if (c.stored) {
-            Write(expectedWire, 800, static_cast<uint8_t>(c.reply));
-            Write(expectedWire, 768, static_cast<uint8_t>(c.reply));
+            WriteMem(expectedWire, 800, static_cast<uint8_t>(c.reply));
+            WriteMem(expectedWire, 768, static_cast<uint8_t>(c.reply));
         }
-        EXPECT_EQ(Wire(), expectedWire);
+        EXPECT_EQ(wire(), expectedWire);
         EXPECT_EQ(Knob(*w, 0)->Value(), c.knob);
     }
     EXPECT_TRUE(Boxes().Calls().empty());
@@ -545,7 +545,7 @@ TEST_F(Move32Test, ACapturedFreeServoKeepsItsPlaceWhenSwitchedOnAndTurnedAgain) 
 
         sim().clearLogs();
         QTest::mouseClick(Box(*w, 0), Qt::LeftButton);
-        EXPECT_EQ(Wire(), Bytes({0xE8, 0}));
+        EXPECT_EQ(wire(), Bytes({0xE8, 0}));
         EXPECT_FALSE(knob->On());
         sim().turnByHand(0, static_cast<uint8_t>(c.hand));
 
@@ -553,10 +553,10 @@ TEST_F(Move32Test, ACapturedFreeServoKeepsItsPlaceWhenSwitchedOnAndTurnedAgain) 
         QTest::mouseClick(w->cmdServoCapture[0], Qt::LeftButton);
         Bytes capture{0xD2, 0, 0};
         if (c.stored) {
-            Write(capture, 800, static_cast<uint8_t>(c.hand));
-            Write(capture, 768, static_cast<uint8_t>(c.hand));
+            WriteMem(capture, 800, static_cast<uint8_t>(c.hand));
+            WriteMem(capture, 768, static_cast<uint8_t>(c.hand));
         }
-        EXPECT_EQ(Wire(), capture);
+        EXPECT_EQ(wire(), capture);
         EXPECT_EQ(knob->Value(), c.knob);
         EXPECT_EQ(sim().servoPosition(0), c.stored ? c.hand : 100);
         EXPECT_EQ(sim().ram(800), c.stored ? c.hand : 0);
@@ -564,7 +564,7 @@ TEST_F(Move32Test, ACapturedFreeServoKeepsItsPlaceWhenSwitchedOnAndTurnedAgain) 
         // Ticked again: read once more (the knob is there already), switched on.
         sim().clearLogs();
         QTest::mouseClick(Box(*w, 0), Qt::LeftButton);
-        EXPECT_EQ(Wire(), Bytes({0xD2, 0, 0, 0xE7, 0}));
+        EXPECT_EQ(wire(), Bytes({0xD2, 0, 0, 0xE7, 0}));
         EXPECT_TRUE(knob->On());
         EXPECT_EQ(knob->Value(), c.knob);
         // Switched on, the servo goes to its stored position: where it stood.
@@ -577,7 +577,7 @@ TEST_F(Move32Test, ACapturedFreeServoKeepsItsPlaceWhenSwitchedOnAndTurnedAgain) 
         const int inward = c.knob >= knob->Max() ? -1 : 1;
         sim().clearLogs();
         QTest::keyClick(knob, inward > 0 ? Qt::Key_Up : Qt::Key_Down);
-        EXPECT_EQ(Moves(Wire()), (std::vector<std::pair<int, int>>{{0, c.knob + inward}}));
+        EXPECT_EQ(Moves(wire()), (std::vector<std::pair<int, int>>{{0, c.knob + inward}}));
         EXPECT_EQ(sim().servoStandsAt(0), c.knob + inward);
         EXPECT_TRUE(Boxes().Calls().empty());
 
@@ -605,7 +605,7 @@ TEST_F(Move32Test, AKnobCapturedOutsideItsLimitsIsDraggedOnFromWhereItStands) {
     QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, AtSweep(*knob, 4));
     for (double sweep = 6; sweep <= 20; sweep += 2) QTest::mouseMove(knob, AtSweep(*knob, sweep));
     QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, AtSweep(*knob, 20));
-    const auto moves = Moves(Wire());
+    const auto moves = Moves(wire());
     ASSERT_FALSE(moves.empty());
     int before = 30;
     for (const auto& [motor, position] : moves) {
@@ -637,7 +637,7 @@ TEST_F(Move32Test, AKnobTurnedWhileItsCaptureWaitsIsNotPutBack) {
     Settle();
     // The turn is newer than the position read: the knob keeps it, nothing
     // is stored, and the servo follows the knob.
-    EXPECT_EQ(Wire(), Bytes({0xD2, 0, 0, 0xE6, 0, 110}));
+    EXPECT_EQ(wire(), Bytes({0xD2, 0, 0, 0xE6, 0, 110}));
     EXPECT_EQ(knob->Value(), 110);
     EXPECT_EQ(sim().servoStandsAt(0), 110);
     EXPECT_EQ(w->PendingMove(0), -1);
@@ -655,7 +655,7 @@ TEST_F(Move32Test, CaptureAllSkipsFoldedGroupsAndNeverTouchesGroupE) {
         expected.push_back(command);
         expected.insert(expected.end(), 6, 0);
     }
-    EXPECT_EQ(Wire(), expected);
+    EXPECT_EQ(wire(), expected);
 }
 
 TEST_F(Move32Test, TickingAGroupSwitchesItsMotorsOnAndClearingSwitchesThemOff) {
@@ -854,7 +854,7 @@ TEST_F(Move32Test, ACloseDuringAMoveEndsItThenCloses) {
     Settle();
     EXPECT_TRUE(watch.isNull());
     // The move ended at the byte in flight; nothing followed it.
-    const Bytes sent = Wire();
+    const Bytes sent = wire();
     const Bytes move = {0xE6, 8, 42};
     ASSERT_LE(sent.size(), move.size());
     EXPECT_TRUE(std::equal(sent.begin(), sent.end(), move.begin()));

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "Move32Fixture.h"
+#include "MotionWindowFixture.h"
 #include "ServoMoves.h"
 
 TEST_F(Move32Test, AfterABrokenMoveInAClosedWindowTheNextCommandWaitsForTheQuietLine) {

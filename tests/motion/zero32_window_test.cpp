@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "ServoMoves.h"
-#include "ZeroWindowFixture.h"
+#include "MotionWindowFixture.h"
 #include "motion/ZeroPoints.h"
 #include "motion/frmZero32.h"
 #include "platform/WindowStyle.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ZeroWindowFixture.h"
+#include "MotionWindowFixture.h"
 #include "motion/ZeroPoints.h"
 
 namespace {

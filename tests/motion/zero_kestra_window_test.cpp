@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "ZeroWindowFixture.h"
+#include "MotionWindowFixture.h"
 #include "motion/ZeroPoints.h"
 #include "motion/frmZeroKESTRA.h"
 #include "platform/WindowStyle.h"

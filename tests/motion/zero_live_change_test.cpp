@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "ServoMoves.h"
-#include "ZeroWindowFixture.h"
+#include "MotionWindowFixture.h"
 #include "motion/ZeroPoints.h"
 #include "motion/frmZero32.h"
 #include "motion/frmZeroKESTRA.h"

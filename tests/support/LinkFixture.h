@@ -1,7 +1,9 @@
-// Shared set-up of the link tests: a host of the real serial control and
-// the link's timers (the protocol tests' own host, or the main window for
-// the link windows' tests), and a simulated controller on a pseudo-terminal
-// reached as port 1.
+// Set-up of the link tests: a host of the real serial control and the
+// link's timers, and a simulated controller on a pseudo-terminal reached as
+// port 1.  The protocol tests, which link no Qt Widgets, run on a host of
+// their own wired to the link's event handlers as the main window wires its
+// own; the link windows' tests run on the main window, with a message-box
+// responder that records every box.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +25,8 @@
 #include <vector>
 
 #include "ControllerSim.h"
+#include "compiler/Text.h"
+#include "platform/CommControl.h"
 #include "protocol/LinkSettings.h"
 #include "protocol/bootup_modMain.h"
 #include "protocol/vxIO_Protocol.h"
@@ -186,3 +192,65 @@ double ProcessCpuMs();
         if (!Unjudged().empty())                                                                    \
             GTEST_SKIP() << "the simulated line ran late in every attempt, left unjudged: " << Unjudged(); \
     } while (false)
+
+#ifdef QT_WIDGETS_LIB
+
+#include "ScriptedDialogs.h"
+#include "documents/modMain.h"
+#include "link/frmWait.h"
+#include "link/vxIO_Windows.h"
+#include "mainwindow/frmMain.h"
+#include "platform/MsgBox.h"
+
+class LinkTest : public LinkTestOn<frmMain> {
+protected:
+    void SetUp() override {
+        LinkTestOn<frmMain>::SetUp();
+        boxes_ = std::make_unique<ScriptedMsgBox>();
+    }
+
+    void TearDown() override {
+        main().Comm.setPortOpen(false);
+        frmWait::Unload();
+        boxes_.reset();
+        LinkTestOn<frmMain>::TearDown();
+    }
+
+    std::unique_ptr<ScriptedMsgBox> boxes_;  // a box nobody expected fails the test
+};
+
+#else
+
+class LinkHost : public QObject {
+public:
+    LinkHost() {
+        TimeOut.setTimerType(Qt::PreciseTimer);
+        TimeOut.setInterval(3000);
+        TimeDelay.setTimerType(Qt::PreciseTimer);
+        connect(&Comm, &platform::CommControl::OnComm, this, [this] { vxIO::ReceiveEvent(Comm); });
+        connect(&TimeOut, &QTimer::timeout, this, [this] { TimeOut_Timer(); });
+        connect(&TimeDelay, &QTimer::timeout, this, [this] { TimeDelay_Timer(); });
+        vxIO::SetLinkControls({&Comm, &TimeOut, &TimeDelay});
+    }
+    ~LinkHost() override { vxIO::SetLinkControls({}); }
+
+    void TimeOut_Timer() { vxIO::TimeOutEvent(TimeOut); }
+    void TimeDelay_Timer() { vxIO::DelayEvent(TimeDelay); }
+
+    platform::CommControl Comm;
+    QTimer TimeOut;
+    QTimer TimeDelay;
+};
+
+using LinkTest = LinkTestOn<LinkHost>;
+// The controller information and firmware version tests: program names
+// decode in the code page CP1252.
+class DownloadTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        qvv2::SetSystemCodePage("CP1252");
+    }
+};
+
+#endif
