@@ -52,14 +52,12 @@ void LiveMoves::SendOne(int servo, int16_t value, Kind kind) {
 
 void LiveMoves::Send() { Round(std::nullopt); }
 
-void LiveMoves::Press(int control, Command run, Undo refuse, Undo undo) {
-    if (Defers()) {
+void LiveMoves::Press(int control, Command run, Undo undo) {
+    // Clicked from inside another exchange's wait (this window's own among
+    // them): nothing can be sent now, and the click waits for its turn
+    // once that exchange has ended.
+    if (Defers() || vxIO::Busy()) {
         Defer(control, std::move(run), std::move(undo));
-        return;
-    }
-    // Started from inside another exchange's wait: nothing can be sent.
-    if (vxIO::Busy()) {
-        if (refuse) refuse();
         return;
     }
     if (!run) return;
@@ -126,8 +124,10 @@ void LiveMoves::Round(std::optional<Item> only) {
         // out, or a send's own steps): that round takes on what waits, and
         // only an item a command sends on its own goes now, in its place.
         if (!only) return;
-    } else if (only && clicks_.Waiting()) {
-        // Clicks wait: the item takes its turn behind them.
+    } else if (only && clicks_.Waiting() && pressing_ == 0) {
+        // Clicks wait: the item takes its turn behind them.  (The clicks
+        // made during the waits of a command running now come after it,
+        // and its own steps go in their place.)
         only.reset();
     }
     // The sender may close or delete the window, and this queue with it:
@@ -157,6 +157,9 @@ void LiveMoves::Round(std::optional<Item> only) {
         const uint64_t bound = clicks_.FirstAsked();
         if (!SendItems(bound, round)) return;
         if (!clicks_.Waiting()) break;
+        // Called from a command running now: the clicks made during its
+        // waits follow once it has ended (Press sends them then).
+        if (pressing_ > 0) return;
         // Clicked again meanwhile: it has moved back, behind newer items.
         if (clicks_.FirstAsked() != bound) continue;
         const ClickQueue::Outcome outcome = clicks_.CarryOutFirst();

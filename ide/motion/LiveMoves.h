@@ -15,8 +15,8 @@
 //
 // Clicks (kept in a ClickQueue, the queue every window's keys share): a key
 // or check box whose command talks to the controller goes through Press.
-// It runs now when it can; while another exchange waits it is refused (its
-// control put back); while a frame that broke off keeps the line quiet, or
+// It runs now when it can; while another exchange waits (the window's own
+// included), while a frame that broke off keeps the line quiet, or while
 // clicks made earlier still wait, it waits its turn (Defer) under the busy
 // cursor, and a round carries it out after every item asked for before it
 // and before every item asked for after it.  A second click of a control
@@ -88,10 +88,10 @@ public:
     void Close();
 
     // A click of `control` whose command talks to the controller: kept as
-    // one more click while Defers() (its undo for when it is dropped), put
-    // back with `refuse` while another exchange waits, else run now.  While
-    // the queue carries out a click, that click's own steps run at once.
-    void Press(int control, Command run, Undo refuse = {}, Undo undo = {});
+    // one more click (its undo for when it is dropped) while Defers() or
+    // while another exchange waits, else run now.  While the queue carries
+    // out a click, that click's own steps run at once.
+    void Press(int control, Command run, Undo undo = {});
     // A step that sends nothing but shows what the controls hold: runs now,
     // or, while anything the hand asked for still waits or is being carried
     // out, in its turn behind it (dropped with the clicks after a failure).

@@ -178,8 +178,23 @@ void Window::AfterOperation() {
 
 void Window::WriteLive(int index) { held_.SendOne(index); }
 
-void Window::Click(int control, LiveMoves::Command run, LiveMoves::Undo refuse, LiveMoves::Undo undo) {
-    held_.Press(control, std::move(run), std::move(refuse), std::move(undo));
+void Window::Click(int control, LiveMoves::Command run, LiveMoves::Undo undo) {
+    held_.Press(control, std::move(run), std::move(undo));
+}
+
+void Window::Operate(int control, std::function<void()> operation) {
+    if (unloaded_ || !operation) return;
+    // Clicked during an exchange: after it, in the order of the clicks.
+    // While only the line is quiet, the operation runs now: its bytes wait
+    // for the quiet line in the link.
+    if (vxIO::Busy() || held_.ClickWaiting()) {
+        held_.Defer(control, [operation = std::move(operation)] {
+            operation();
+            return true;
+        });
+        return;
+    }
+    operation();
 }
 
 void Window::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "compiler/ControllerMap.h"
 #include "link/CloseGate.h"
@@ -78,10 +79,9 @@ QString DirLines(const std::array<int16_t, qvv2::controller::kHumanoidServos>& v
 
 // One operation of a window (Read, Write, Default, Cancel, Insert, a nudge):
 // the window's controller exchange.  Refused while another operation of the
-// same window runs (its loops hand control to the event queue, so a button
-// of the window can be clicked meanwhile) or while any other controller
-// exchange waits.  `running` is the window's flag; it is set for the
-// operation's lifetime.
+// same window runs or while any other controller exchange waits (a key
+// clicked then waits for its turn instead: Window::Operate).  `running` is
+// the window's flag; it is set for the operation's lifetime.
 class Operation {
 public:
     explicit Operation(bool& running);
@@ -192,11 +192,23 @@ protected:
     // quiet time).
     void WriteLive(int index);
     // A click whose command writes (LiveMoves::Press): it runs now, or,
-    // while a frame that broke off keeps the line quiet or clicks made
+    // while another exchange waits (an operation of this window among
+    // them), a frame that broke off keeps the line quiet or clicks made
     // before wait, it waits its turn among the live changes under the busy
-    // cursor (`undo` puts its control back when it is dropped); while
-    // another exchange waits it is refused (`refuse` puts the control back).
-    void Click(int control, LiveMoves::Command run, LiveMoves::Undo refuse, LiveMoves::Undo undo);
+    // cursor (`undo` puts its control back when it is dropped).
+    void Click(int control, LiveMoves::Command run, LiveMoves::Undo undo);
+    // A key whose operation (Read, Write, Insert, Default, Cancel, a
+    // nudge) is clicked: it runs now, or, clicked while another exchange
+    // waits (this window's own operation among them) or while clicks made
+    // before wait, in its turn once they have ended.  `control` is one of
+    // the keys below.
+    void Operate(int control, std::function<void()> operation);
+    static constexpr int kReadKey = -100;
+    static constexpr int kWriteKey = -101;
+    static constexpr int kInsertKey = -102;
+    static constexpr int kDefaultKey = -103;
+    static constexpr int kCancelKey = -104;
+    static constexpr int kNudgeKey = -110;  // - the nudge's number (0..5)
 
     bool running_ = false;  // an operation is in progress
 

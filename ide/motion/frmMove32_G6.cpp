@@ -53,7 +53,7 @@ bool InCaptureRange(int pos) { return pos >= 10 && pos <= 190; }
 
 // One turn of the event queue inside a loop over motors or groups.  Events
 // handled here count as started from inside a link wait, so a controller
-// command they try is refused instead of running in the middle of the loop.
+// command they try waits for the loop's end instead of running in its middle.
 void Yield() { vxIO::Pump(QEventLoop::AllEvents); }
 
 
@@ -387,8 +387,8 @@ void frmMove32_G6::chk_Motor_Click(int index) {
         knob->SetOn(false);
         knobOffEarly_[static_cast<size_t>(index)] = true;
     }
-    // While it waits its turn the box keeps the new state; refused, or
-    // dropped after a failure, it shows the motor again.
+    // While it waits its turn the box keeps the new state; dropped after a
+    // failure, it shows the motor again.
     moves_.Press(
         kMotorBoxControl + index,
         [this, box, index] {
@@ -398,10 +398,6 @@ void frmMove32_G6::chk_Motor_Click(int index) {
                 return true;
             }
             return SwitchMotor(index);
-        },
-        [this, box, index] {
-            SetCheckQuietly(box, !box->isChecked());
-            KnobBackOn(index);
         },
         [this, box, index] {
             SetCheckQuietly(box, MotorOn(index));
@@ -477,7 +473,7 @@ void frmMove32_G6::chkAll_Click(int group) {
     // As a motor's box: it keeps the new state while it waits.
     const bool before = !all->isChecked();
     const auto putBack = [this, all, before] { SetCheckQuietly(all, before); };
-    moves_.Press(kGroupBoxControl + group, [this, group] { return SwitchGroup(group); }, putBack, putBack);
+    moves_.Press(kGroupBoxControl + group, [this, group] { return SwitchGroup(group); }, putBack);
 }
 
 bool frmMove32_G6::SwitchGroup(int group) {

@@ -26,9 +26,10 @@
 //     Press), under the busy cursor, with a check box showing its new
 //     state: once the line is quiet the clicks are carried out in the
 //     order they were made, each after the knob turns made before it.  A
-//     click made while another exchange waits is refused (a check box
-//     goes back).  An insert key waits behind clicks that still wait, so
-//     that its MOVE line shows what they did.
+//     click made while another exchange waits (the window's own group
+//     switch among them) waits its turn the same way, after that exchange.
+//     An insert key waits behind clicks that still wait, so that its MOVE
+//     line shows what they did.
 #pragma once
 
 #include <QPointer>

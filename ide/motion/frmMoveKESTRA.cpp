@@ -282,7 +282,7 @@ vxServoSlide2* frmMoveKESTRA::Slider(int index) const {
 bool frmMoveKESTRA::Yield() {
     QPointer<frmMoveKESTRA> alive(this);
     // As a link wait does: commands started from the events handled here are
-    // refused or held back until this operation goes on.
+    // held back until this operation has ended.
     vxIO::Pump(QEventLoop::AllEvents);
     return alive && !unloaded_;
 }
@@ -523,15 +523,14 @@ int16_t frmMoveKESTRA::LimbOfIndex(int index) {
 void frmMoveKESTRA::chkGroupEnable_Click(int index) {
     if (index < 0 || index > 4 || unloaded_) return;
     QCheckBox* box = chkGroupEnable[static_cast<size_t>(index)];
-    // While it waits its turn the box keeps the new state; pressed while the
-    // link waits, or dropped after a failure, it goes back and nothing is
-    // sent.
+    // While it waits its turn the box keeps the new state; dropped after a
+    // failure, it goes back.
     const bool before = !box->isChecked();
     const auto putBack = [box, before] {
         const QSignalBlocker blocker(box);
         box->setChecked(before);
     };
-    live_.Press(kGroupEnableControl + index, [this, index] { return GroupEnable(index); }, putBack, putBack);
+    live_.Press(kGroupEnableControl + index, [this, index] { return GroupEnable(index); }, putBack);
 }
 
 bool frmMoveKESTRA::GroupEnable(int index) {

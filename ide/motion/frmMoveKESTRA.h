@@ -15,10 +15,11 @@
 // (and, with chkSync ticked, its partner) or runs the check box handling.
 //
 // While a link operation waits for the controller, events keep being handled.
-// A command button or limb box pressed meanwhile is refused; a slider moved
-// or a slot's check box clicked meanwhile is remembered and sent once the
-// link is free, so a slider never shows a position the motor was not sent;
-// a close asked for meanwhile happens then too.  After a frame that broke
+// A command button or limb box pressed meanwhile waits its turn, carried out
+// once the operation has ended (LiveMoves::Press), under the busy cursor; a
+// slider moved or a slot's check box clicked meanwhile is remembered and
+// sent once the link is free, so a slider never shows a position the motor
+// was not sent; a close asked for meanwhile happens then too.  After a frame that broke
 // off on the link, the controller may still be waiting for its rest, and
 // nothing goes out until the line is quiet again (LiveMoves): the sliders
 // and slot boxes are remembered as above, and a command button or limb box

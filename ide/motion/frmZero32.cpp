@@ -159,11 +159,11 @@ frmZero32::frmZero32(QWidget* owner)
     outer->addWidget(Picture1);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdRead, &QPushButton::clicked, this, &frmZero32::cmdRead_Click);
-    connect(cmdWrite, &QPushButton::clicked, this, &frmZero32::cmdWrite_Click);
-    connect(cmdInsert, &QPushButton::clicked, this, &frmZero32::cmdInsert_Click);
-    connect(cmdDefault, &QPushButton::clicked, this, &frmZero32::cmdDefault_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmZero32::cmdCancel_Click);
+    connect(cmdRead, &QPushButton::clicked, this, [this] { Operate(kReadKey, [this] { cmdRead_Click(); }); });
+    connect(cmdWrite, &QPushButton::clicked, this, [this] { Operate(kWriteKey, [this] { cmdWrite_Click(); }); });
+    connect(cmdInsert, &QPushButton::clicked, this, [this] { Operate(kInsertKey, [this] { cmdInsert_Click(); }); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { Operate(kDefaultKey, [this] { cmdDefault_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Operate(kCancelKey, [this] { cmdCancel_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &frmZero32::cmdClose_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmZero32::SSTab1_Click);
 
@@ -363,15 +363,14 @@ bool frmZero32::WriteLiveNow(int index) {
 void frmZero32::Sdir_Click(int index) {
     if (index < 0 || index >= Servos) return;
     if (!cmdWrite->isEnabled()) return;
-    // Clicked while an operation waits: the toggle keeps its value.
-    if (running_) return;
     vxServoDIR* toggle = Sdir[static_cast<size_t>(index)];
     // The toggle shows its new value, also while its direction byte waits
-    // for its turn; refused, or dropped after a failure, it goes back.
+    // for its turn (after an operation of the window under way, too);
+    // dropped after a failure, it goes back.
     const int16_t before = ToggleValue(toggle);
     const auto putBack = [toggle, before] { SetToggleValue(toggle, before); };
     SetToggleValue(toggle, before == 1 ? 0 : 1);
-    Click(index, [this, index] { return WriteDirectionByte(index / 8); }, putBack, putBack);
+    Click(index, [this, index] { return WriteDirectionByte(index / 8); }, putBack);
 }
 
 bool frmZero32::WriteDirectionByte(int k) {

@@ -939,6 +939,34 @@ TEST_F(HumanoidWindowTest, ATickAndAStepMadeDuringALimbSwitchGoInTheirOrder) {
         << TheLine(*sim_);
 }
 
+// A capture and a copy clicked while the window switches every limb on for
+// a slow controller are carried out after it, in the order they were made.
+TEST_F(HumanoidWindowTest, ClicksDuringALimbSwitchAreCarriedOutAfterItInOrder) {
+    writeRobot(RobotFile({{0, 18}, {18, 0}}));
+    frmMoveKESTRA& w = Open();
+    w.servo[18]->setValue(120);
+    clearWire();
+    sim_->setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand(
+        [&] {
+            w.cmdCapture[0]->click();
+            w.cmdCopy[3]->click();  // R_Leg => L_Leg: slot 18's position to slot 0
+        },
+        [&] { return sim_->received().size() > 4; });
+    w.chkGroupEnable[0]->click();
+    ASSERT_TRUE(hand.Done());
+    ASSERT_TRUE(motion_wait::Until([&] { return Value(w, 0) == 120 && sim_->waitIdle(0); })) << TheLine(*sim_);
+    // The capture reads every limb, then the copy moves slot 0 (and its
+    // slider's change moves it once more).
+    const Bytes after = Block6(217) + Block6(216) + Block6(218) + Block6(215) + Move(0, 120) + Move(0, 120);
+    const Bytes sent = wire();
+    ASSERT_GE(sent.size(), after.size());
+    EXPECT_EQ(Bytes(sent.end() - static_cast<std::ptrdiff_t>(after.size()), sent.end()), after) << TheLine(*sim_);
+    EXPECT_TRUE(sim_->motorFlag(0));
+    EXPECT_TRUE(sim_->motorFlag(18));
+    EXPECT_EQ(sim_->servoPosition(0), 120);
+}
+
 // A click whose command then fails on the link (here a capture carried out
 // once the line is quiet after a broken move) is told with a beep and the
 // status text, and no error box, as this window shows none for its
@@ -971,8 +999,9 @@ TEST_F(HumanoidWindowTest, AFailedClickIsToldAndTheClicksAfterItAreUndone) {
 }
 
 // While the link waits for the controller, nothing else of the window runs:
-// a command button is refused, and a slider moved meanwhile is sent after
-// the running command, never in the middle of its bytes.
+// a slider moved and keys clicked meanwhile wait, and once the running
+// command has ended they are carried out in the order they were made, never
+// in the middle of its bytes.
 TEST_F(HumanoidWindowTest, NothingReentersWhileAnExchangeWaits) {
     writeRobot(RobotFile({{6, 12}, {12, 6}, {0, 0}}));
     frmMoveKESTRA& w = Open();
@@ -993,10 +1022,14 @@ TEST_F(HumanoidWindowTest, NothingReentersWhileAnExchangeWaits) {
     w.cmdCopy[0]->click();
     ASSERT_TRUE(hand.Done());
     EXPECT_EQ(Value(w, 6), 120);
-    // The held-back move goes out once the link is free.
-    ASSERT_TRUE(motion_wait::Until([&] { return sim_->servoPosition(0) == 77; }));
-    EXPECT_EQ(wire(), Move(6, 120) + Move(6, 120) + Move(0, 77));
-    EXPECT_EQ(Value(w, 12), 120) << "the exchange was refused";
+    // The held-back move, the exchange and the capture go out once the
+    // copy has ended, in their order.
+    const Bytes expected = Move(6, 120) + Move(6, 120) + Move(0, 77) + Move(6, 120) + Move(12, 120) + ReadVar(0) +
+                           WritePair(0, 77);
+    ASSERT_TRUE(motion_wait::Until([&] { return sim_->waitIdle(0) && sim_->received().size() >= expected.size(); }));
+    EXPECT_EQ(wire(), expected);
+    EXPECT_EQ(Value(w, 12), 120);
+    EXPECT_EQ(sim_->servoPosition(0), 77);
 }
 
 // Closing the window while a command waits for the controller would close the

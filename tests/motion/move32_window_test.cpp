@@ -474,6 +474,42 @@ TEST_F(Move32Test, AFailedCaptureIsToldAndTheClicksAfterItAreUndone) {
     EXPECT_EQ(Main().Panel(1)->text(), QStringLiteral("Controller did not answer: command not carried out."));
 }
 
+// A motor box and a capture clicked while the window's own group switch
+// waits for a slow controller are carried out after it, in the order they
+// were made; the box shows its click while it waits.
+TEST_F(Move32Test, ClicksDuringAGroupSwitchAreCarriedOutAfterItInOrder) {
+    StartWithDocument();
+    frmMove32_G6* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    sim().clearLogs();
+    sim().setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand(
+        [&] {
+            Box(*w, 0)->click();
+            w->cmdServoCapture[3]->click();
+            EXPECT_TRUE(Box(*w, 0)->isChecked()) << "the box shows the click while it waits";
+        },
+        [&] { return sim().received().size() > 6; });
+    w->chkAll[1]->click();
+    ASSERT_TRUE(hand.Done());
+    const Bytes after{0xD2, 0, 0, 0xE7, 0, 0xD2, 3, 0};
+    ASSERT_TRUE(motion_wait::Until([&] {
+        const Bytes sent = sim().received();
+        return sim().waitIdle(0) && sent.size() >= after.size() &&
+               Bytes(sent.end() - static_cast<std::ptrdiff_t>(after.size()), sent.end()) == after;
+    })) << TheLine(sim());
+    // The group's six motors, all before the clicks.
+    const Bytes sent = wire();
+    const Bytes lastOfGroup{0xE7, 11};
+    const auto last = std::find_end(sent.begin(), sent.end(), lastOfGroup.begin(), lastOfGroup.end());
+    ASSERT_NE(last, sent.end());
+    EXPECT_EQ(Bytes(last + 2, sent.end()), after);
+    for (int i : {0, 6, 11}) EXPECT_TRUE(sim().motorFlag(i)) << i;
+    EXPECT_TRUE(Box(*w, 0)->isChecked());
+    EXPECT_TRUE(Knob(*w, 0)->On());
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
+
 TEST_F(Move32Test, CapturesTakeOnlyPositionsInRange) {
     StartWithDocument("'$LIMIT 11, 20, 140\r\n");
     frmMove32_G6* w = OpenFromMenu();
