@@ -60,6 +60,10 @@ void LiveMoves::Press(int control, Command run, Undo undo) {
         Defer(control, std::move(run), std::move(undo));
         return;
     }
+    RunNow(std::move(run));
+}
+
+void LiveMoves::RunNow(Command run) {
     if (!run) return;
     const QPointer<LiveMoves> alive(this);
     ++pressing_;

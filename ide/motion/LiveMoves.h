@@ -92,6 +92,9 @@ public:
     // while another exchange waits, else run now.  While the queue carries
     // out a click, that click's own steps run at once.
     void Press(int control, Command run, Undo undo = {});
+    // Runs a command now, as Press does when it runs one: the clicks made
+    // during its waits follow it (or are dropped when it fails).
+    void RunNow(Command run);
     // A step that sends nothing but shows what the controls hold: runs now,
     // or, while anything the hand asked for still waits or is being carried
     // out, in its turn behind it (dropped with the clicks after a failure).

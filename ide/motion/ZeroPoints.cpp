@@ -194,7 +194,10 @@ void Window::Operate(int control, std::function<void()> operation) {
         });
         return;
     }
-    operation();
+    held_.RunNow([&operation] {
+        operation();
+        return true;
+    });
 }
 
 void Window::closeEvent(QCloseEvent* event) {

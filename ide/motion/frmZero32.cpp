@@ -368,9 +368,18 @@ void frmZero32::Sdir_Click(int index) {
     // for its turn (after an operation of the window under way, too);
     // dropped after a failure, it goes back.
     const int16_t before = ToggleValue(toggle);
+    const int16_t after = before == 1 ? 0 : 1;
     const auto putBack = [toggle, before] { SetToggleValue(toggle, before); };
-    SetToggleValue(toggle, before == 1 ? 0 : 1);
-    Click(index, [this, index] { return WriteDirectionByte(index / 8); }, putBack);
+    SetToggleValue(toggle, after);
+    // In its turn the toggle takes its new value again: an operation clicked
+    // before it (Default) may have set it meanwhile.
+    Click(
+        index,
+        [this, toggle, after, index] {
+            SetToggleValue(toggle, after);
+            return WriteDirectionByte(index / 8);
+        },
+        putBack);
 }
 
 bool frmZero32::WriteDirectionByte(int k) {

@@ -303,6 +303,28 @@ TEST_F(Zero32Test, DefaultRestoresWhatWasReadAndCancelWritesNothing) {
     EXPECT_TRUE(wire().empty());
 }
 
+// A direction toggle clicked while Default goes through the boxes for a slow
+// controller is carried out after it: Default puts the toggles back as read,
+// then the click's direction is shown and written.
+TEST_F(Zero32Test, AToggleClickedDuringDefaultIsWrittenAfterIt) {
+    Read();
+    ASSERT_TRUE(w_->ReadDone);
+    sim().clearLogs();
+    sim().setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand([&] { emit w_->Sdir[31]->Click(); },
+                                              [&] { return sim().received().size() > 4; });
+    w_->cmdDefault->click();
+    ASSERT_TRUE(hand.Done());
+    ASSERT_TRUE(motion_wait::Until([&] { return sim().ram(1258) == 0x01 && sim().waitIdle(0); })) << TheLine(sim());
+    EXPECT_EQ(w_->Sdir[31]->Value(), 0);
+    Bytes written;
+    WriteMem(written, 1258, 0x01);
+    const Bytes sent = wire();
+    ASSERT_GE(sent.size(), written.size());
+    EXPECT_EQ(Bytes(sent.end() - static_cast<std::ptrdiff_t>(written.size()), sent.end()), written);
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
+
 // A read whose zero part fails half way while the directions are read:
 // the directions stay usable and no box comes, but the zero boxes are off,
 // so that none shows a change the controller never got, and the zero
