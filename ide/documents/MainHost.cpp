@@ -13,8 +13,8 @@ void SetStatusText(int panel, const QString& text) {
     if (g_host) g_host->SetStatusText(panel, text);
 }
 
-void MotionUnlock() {
-    if (g_host) g_host->MotionUnlock();
+void MotionUnlock(bool humanoidItem) {
+    if (g_host) g_host->MotionUnlock(humanoidItem);
 }
 
 }  // namespace modApp

@@ -26,8 +26,9 @@ public:
     // a panel the bar does not have.
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // Enables the menus and keys that a motion or zero-point window locked
-    // while it was open.
-    virtual void MotionUnlock() = 0;
+    // while it was open; the humanoid window's menu item only with
+    // `humanoidItem` (the 32-servo zero window leaves it as it is).
+    virtual void MotionUnlock(bool humanoidItem = true) = 0;
 };
 
 // Registers the main window; nullptr unregisters it.
@@ -36,6 +37,6 @@ void SetMainHost(MainHost* host);
 // The registered main window's services; each does nothing without one.
 QWidget* MainWindow();
 void SetStatusText(int panel, const QString& text);
-void MotionUnlock();
+void MotionUnlock(bool humanoidItem = true);
 
 }  // namespace modApp

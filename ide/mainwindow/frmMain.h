@@ -354,7 +354,7 @@ public:
     // again (the humanoid window's item only for controller types 4, 8 and
     // 9, the models that have it).
     void MotionLock();
-    void MotionUnlock() override;
+    void MotionUnlock(bool humanoidItem = true) override;
     // True while the motion lock holds (the Controller menu is disabled).
     // The editor's controller keys (those editor/MenuItems.h marks
     // kController) do nothing then, and no item of a disabled menu runs by

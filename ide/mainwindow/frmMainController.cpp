@@ -102,20 +102,21 @@ void ControllerCommand(void (*command)()) {
 // ---- Motion lock ------------------------------------------------------------------
 
 // The menus and keys that a motion or zero-point window locks while it is open.
-static void SetMotionMenusEnabled(frmMain& w, bool enabled) {
+static void SetMotionMenusEnabled(frmMain& w, bool enabled, bool humanoidItem = true) {
     SetMenuEnabled(w.mnuSet, enabled);
     SetMenuEnabled(w.mnuBuild, enabled);
     SetMenuEnabled(w.mnuController, enabled);
     if (w.tBar3) w.tBar3->setEnabled(enabled);
     SetItemEnabled(w.mnuMotorControl, enabled);
-    // The humanoid window's item comes back only for the models that have it.
-    SetItemEnabled(w.mnuMotorControlKESTRA, enabled && CurrentType().humanoidWindows);
+    // The humanoid window's item comes back only for the models that have
+    // it, and not from every window.
+    if (!enabled || humanoidItem) SetItemEnabled(w.mnuMotorControlKESTRA, enabled && CurrentType().humanoidWindows);
 }
 
 void frmMain::MotionLock() { SetMotionMenusEnabled(*this, false); }
 
-void frmMain::MotionUnlock() {
-    SetMotionMenusEnabled(*this, true);
+void frmMain::MotionUnlock(bool humanoidItem) {
+    SetMotionMenusEnabled(*this, true, humanoidItem);
     // What a key held back by the lock said is over with it.
     QLabel* p1 = Panel(1);
     if (p1 && !heldBackText_.isEmpty() && p1->text() == heldBackText_) p1->clear();
@@ -200,13 +201,19 @@ void frmMain::mnuCurrentCapture_Click() {
 // ---- Servo quick commands ------------------------------------------------------------
 //
 // Each is one controller exchange on the humanoid's servos 0 to 23 (those of
-// them the model has): the wait window, the
-// serial port opened, 50 ms, the stop command (no program may run while its
-// servos are handled), then the servo loop, the port closed.  A link error
-// stops the command where it happens and shows one error box with its code
-// (which closes the port and the wait window): against a dead controller
-// that is one time-out, not one per servo, and nothing is done on the
-// strength of a reply that never came.
+// them the model has): the wait window, the serial port opened, 50 ms, the
+// stop command (no program may run while its servos are handled), then the
+// servo loop, the port closed.  A link error at the opening ends the command
+// with its error box (which closes the port and the wait window): against a
+// dead controller that is one time-out, not one per servo.
+//
+// In the servo loop a failed exchange costs only its own servo: every other
+// servo still gets its command (all servos off must switch off every servo
+// it can reach), and nothing is done to a servo on the strength of a reply
+// that never came.  Once the loop has ended, the first failure is shown in
+// one error box, so that a command that left a servo undone never looks
+// like one that worked.  A failure that leaves nothing more to send (the
+// port gone, the exchange ended by a close) ends the loop at once.
 
 namespace {
 
@@ -239,6 +246,39 @@ void CloseAndUnloadWait() {
     frmWait::Unload();
 }
 
+// The failures of a servo loop: the first one's code is kept for the box at
+// the end.
+class LoopFailures {
+public:
+    // Whether the step just made failed (its code is kept when it is the
+    // first failure).
+    bool Failed() {
+        if (vxIO::CommError == 0) return false;
+        if (first_ == 0) first_ = vxIO::CommError;
+        return true;
+    }
+    // Whether nothing more can be sent: the port is gone or the exchange
+    // was asked to end.
+    bool LinkGone() const {
+        return first_ != 0 && (vxIO::CommError == vxIO::kErrNotOpen || vxIO::CommError == vxIO::kErrPort ||
+                               vxIO::CommError == vxIO::kErrAborted);
+    }
+    // After the loop: the port closed and the wait window gone, through the
+    // error box of the first failure when there was one; true when there was.
+    bool Finish() const {
+        if (first_ == 0) {
+            CloseAndUnloadWait();
+            return false;
+        }
+        // The box closes the port and the wait window.
+        vxIO::ShowCommError(first_);
+        return true;
+    }
+
+private:
+    int16_t first_ = 0;
+};
+
 // The position to write back for one a servo reports: within 10 to 190 as
 // it is; 0 (no position yet) the middle, 100; below 10 10; above 190 190.
 uint8_t UsablePosition(uint8_t p) {
@@ -255,14 +295,17 @@ void frmMain::Motor_all_off() {
     if (!exchange) return;
     frmWait::Load().show();
     if (!OpenAndStop()) return;
+    LoopFailures failures;
     for (int16_t m = 0; m < ServoCount(); ++m) {
         const bool wasOn = vxIO::GetMotorOn(m);
-        if (LinkFailed()) return;
-        MotorWasOn[static_cast<size_t>(m)] = wasOn;
+        // A state that could not be read keeps what was remembered; the
+        // servo is switched off all the same.
+        if (!failures.Failed()) MotorWasOn[static_cast<size_t>(m)] = wasOn;
+        if (failures.LinkGone()) break;
         vxIO::SetMotorOn(m, false);
-        if (LinkFailed()) return;
+        if (failures.Failed() && failures.LinkGone()) break;
     }
-    CloseAndUnloadWait();
+    failures.Finish();
 }
 
 void frmMain::Motor_sel_on() {
@@ -271,18 +314,26 @@ void frmMain::Motor_sel_on() {
     if (!exchange) return;
     frmWait::Load().show();
     if (!OpenAndStop()) return;
+    LoopFailures failures;
     for (int16_t m = 0; m < ServoCount(); ++m) {
         if (!MotorWasOn[static_cast<size_t>(m)]) continue;
         // A servo is switched on where it stands now, so that it does not
-        // jump; a failed read must not drive it to the middle.
+        // jump; one whose position could not be read, or not be stored, is
+        // left off rather than driven to the middle or to an old position.
         const uint8_t p = vxIO::ReadVariable(m);
-        if (LinkFailed()) return;
+        if (failures.Failed()) {
+            if (failures.LinkGone()) break;
+            continue;
+        }
         vxIO::WritePositionPair(m, UsablePosition(p));
-        if (LinkFailed()) return;
+        if (failures.Failed()) {
+            if (failures.LinkGone()) break;
+            continue;
+        }
         vxIO::SetMotorOn(m, true);
-        if (LinkFailed()) return;
+        if (failures.Failed() && failures.LinkGone()) break;
     }
-    CloseAndUnloadWait();
+    failures.Finish();
 }
 
 void frmMain::Motor_sel_in() {
@@ -298,27 +349,28 @@ void frmMain::Motor_sel_in() {
     if (!OpenAndStop()) return;
     std::array<bool, modUserRobot::kSlots> on{};
     std::array<uint8_t, modUserRobot::kSlots> pos{};
+    LoopFailures failures;
     for (int16_t m = 0; m < ServoCount(); ++m) {
         const size_t i = static_cast<size_t>(m);
         on[i] = vxIO::GetMotorOn(m);
-        if (LinkFailed()) return;
+        if (failures.Failed()) {
+            if (failures.LinkGone()) break;
+            continue;
+        }
         if (!on[i]) continue;
         pos[i] = vxIO::ReadMotorPos(m);
-        if (LinkFailed()) return;
+        if (failures.Failed() && failures.LinkGone()) break;
     }
+    // Lines with a servo that could not be read would not be the robot's
+    // pose: the box tells, and the program stays as it was.
+    if (failures.Finish()) return;
     // The document may have been closed while the link waited.
-    if (!doc) {
-        CloseAndUnloadWait();
-        return;
-    }
+    if (!doc) return;
     const platform::EditorRange kept = doc->rt->Selection(true);
     // The four MOVE lines (groups A, D, B, C), a WAIT line and an empty line.
     const QString text = frmMoveKESTRA::MoveLines(pos, on, false) + QStringLiteral("WAIT\r\n\r\n");
-    if (doc) {
-        doc->rt->ReplaceSelectedText(text);
-        doc->rt->PutCaret(kept.EndLineNo + 6, kept.EndColNo);
-    }
-    CloseAndUnloadWait();
+    doc->rt->ReplaceSelectedText(text);
+    doc->rt->PutCaret(kept.EndLineNo + 6, kept.EndColNo);
 }
 
 void frmMain::mnuMotor_all_OFF_Click() { Motor_all_off(); }

@@ -1,13 +1,25 @@
 #include "motion/LiveMoves.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <utility>
 
+#include "documents/MainHost.h"
 #include "link/vxIO_Windows.h"
+#include "platform/UiLanguage.h"
 
 namespace {
 
 size_t Index(LiveMoves::Kind kind) { return static_cast<size_t>(kind); }
+
+// Short enough for the status bar's first panel of a small window.
+const platform::LocalizedText kClickFailed = {
+    "Controller did not answer: command not carried out.",
+    "컨트롤러 응답 없음: 명령을 실행하지 않았습니다.",
+    "コントローラー応答なし: コマンドは実行されませんでした。",
+    "控制器无应答: 命令未执行。",
+};
 
 }  // namespace
 
@@ -40,22 +52,30 @@ void LiveMoves::SendOne(int servo, int16_t value, Kind kind) {
 
 void LiveMoves::Send() { Round(std::nullopt); }
 
-void LiveMoves::Press(int control, Command run, Undo refuse, Undo undo) {
-    if (Defers()) {
+void LiveMoves::Press(int control, Command run, Undo undo) {
+    // Clicked from inside another exchange's wait (this window's own among
+    // them): nothing can be sent now, and the click waits for its turn
+    // once that exchange has ended.
+    if (Defers() || vxIO::Busy()) {
         Defer(control, std::move(run), std::move(undo));
         return;
     }
-    // Started from inside another exchange's wait: nothing can be sent.
-    if (vxIO::Busy()) {
-        if (refuse) refuse();
-        return;
-    }
+    RunNow(std::move(run));
+}
+
+void LiveMoves::RunNow(Command run) {
     if (!run) return;
     const QPointer<LiveMoves> alive(this);
     ++pressing_;
-    (void)run();
+    const bool worked = run();
     if (!alive) return;
     --pressing_;
+    if (!worked) {
+        // As a click carried out later: told, and the clicks made during
+        // its waits dropped.
+        ClickFailed(false);
+        return;
+    }
     // A step asked for in its turn during the command's waits.
     if (clicks_.Waiting()) Send();
 }
@@ -108,8 +128,10 @@ void LiveMoves::Round(std::optional<Item> only) {
         // out, or a send's own steps): that round takes on what waits, and
         // only an item a command sends on its own goes now, in its place.
         if (!only) return;
-    } else if (only && clicks_.Waiting()) {
-        // Clicks wait: the item takes its turn behind them.
+    } else if (only && clicks_.Waiting() && pressing_ == 0) {
+        // Clicks wait: the item takes its turn behind them.  (The clicks
+        // made during the waits of a command running now come after it,
+        // and its own steps go in their place.)
         only.reset();
     }
     // The sender may close or delete the window, and this queue with it:
@@ -139,6 +161,9 @@ void LiveMoves::Round(std::optional<Item> only) {
         const uint64_t bound = clicks_.FirstAsked();
         if (!SendItems(bound, round)) return;
         if (!clicks_.Waiting()) break;
+        // Called from a command running now: the clicks made during its
+        // waits follow once it has ended (Press sends them then).
+        if (pressing_ > 0) return;
         // Clicked again meanwhile: it has moved back, behind newer items.
         if (clicks_.FirstAsked() != bound) continue;
         const ClickQueue::Outcome outcome = clicks_.CarryOutFirst();
@@ -208,8 +233,11 @@ void LiveMoves::Failed(Kind kind, int servo, int16_t value, bool again) {
 }
 
 void LiveMoves::ClickFailed(bool again) {
-    // The command showed its box; the clicks after it go, newest first,
-    // each control put back.
+    if (clicks_.Closed()) return;
+    // The user is told (the command may have shown its box as well); the
+    // clicks after it go, newest first, each control put back.
+    QApplication::beep();
+    modApp::SetStatusText(1, platform::Localized(kClickFailed));
     if (!clicks_.UndoAll()) return;
     // The items wait for the next round, as after a failed send.
     if (NoItems()) return;

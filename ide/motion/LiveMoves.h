@@ -14,16 +14,19 @@
 // busy, and when the link tells the queue that the line is quiet again.
 //
 // Clicks (kept in a ClickQueue, the queue every window's keys share): a key
-// or check box whose command talks to the controller goes through Press.  It runs now when it can; while another exchange waits it
-// is refused (its control put back); while a frame that broke off keeps the
-// line quiet, or clicks made earlier still wait, it waits its turn (Defer)
-// under the busy cursor, and a round carries it out after every item asked
-// for before it and before every item asked for after it.  A second click of
-// a control takes the first one's turn.  A command that fails on the link
-// shows its box; the clicks after it are dropped, each undone (newest first)
-// so that its control shows what the controller has again.  InTurn runs a
-// step that sends nothing but shows what the controls hold (an insert into
-// the program) once what the hand asked for before it is done.
+// or check box whose command talks to the controller goes through Press.
+// It runs now when it can; while another exchange waits (the window's own
+// included), while a frame that broke off keeps the line quiet, or while
+// clicks made earlier still wait, it waits its turn (Defer) under the busy
+// cursor, and a round carries it out after every item asked for before it
+// and before every item asked for after it.  A second click of a control
+// takes the first one's turn.  A command that fails on the link (run now or
+// later) is told: a beep and the status text, besides the box the window
+// shows for it where it shows one; the clicks after it are dropped, each
+// undone (newest first) so that its control shows what the controller has
+// again.  InTurn runs a step that sends nothing but shows what the controls
+// hold (an insert into the program) once what the hand asked for before it
+// is done.
 //
 // A failure on the link ends the round.  What waits (the failed item too,
 // unless a newer one took its place) goes with the next round, which the
@@ -57,8 +60,8 @@ public:
 
     // Sends one item; false when the link failed.
     using Sender = std::function<bool(Kind kind, int servo, int16_t value)>;
-    // A click's command, carried out later: false when it failed on the
-    // link and showed its box (the clicks after it are then dropped).
+    // A click's command, run now or later: false when it failed on the
+    // link (the clicks after it are then dropped).
     using Command = ClickQueue::Command;
     // Puts a dropped click's control back to what the controller has.
     using Undo = ClickQueue::Undo;
@@ -85,10 +88,13 @@ public:
     void Close();
 
     // A click of `control` whose command talks to the controller: kept as
-    // one more click while Defers() (its undo for when it is dropped), put
-    // back with `refuse` while another exchange waits, else run now.  While
-    // the queue carries out a click, that click's own steps run at once.
-    void Press(int control, Command run, Undo refuse = {}, Undo undo = {});
+    // one more click (its undo for when it is dropped) while Defers() or
+    // while another exchange waits, else run now.  While the queue carries
+    // out a click, that click's own steps run at once.
+    void Press(int control, Command run, Undo undo = {});
+    // Runs a command now, as Press does when it runs one: the clicks made
+    // during its waits follow it (or are dropped when it fails).
+    void RunNow(Command run);
     // A step that sends nothing but shows what the controls hold: runs now,
     // or, while anything the hand asked for still waits or is being carried
     // out, in its turn behind it (dropped with the clicks after a failure).

@@ -89,6 +89,7 @@ void ServoKnob::SetOn(bool on) {
     on_ = on;
     if (!on && dragging_) {
         dragging_ = false;
+        fromFace_ = false;
         setSliderDown(false);
         FitReach();
     }
@@ -165,12 +166,36 @@ int ServoKnob::DragTo(double sweep) {
     return static_cast<int>(0.5 + minimum() + (maximum() - minimum()) * sweep / kRangeSweep);
 }
 
+bool ServoKnob::OnFace(const QPointF& point) const {
+    // As paintEvent draws it.
+    const double side = std::max(0, std::min(width(), height()) - 2);
+    const double face = side / 2.0 * facePercent_ / 100.0;
+    if (face < 1.0) return false;
+    const QPointF d = point - QPointF(width() / 2.0, height() / 2.0);
+    return std::hypot(d.x(), d.y()) < face;
+}
+
+int ServoKnob::FaceDragTo(const QPointF& point) const {
+    const QPointF moved = point - faceAt_;
+    const int to = faceValue_ + static_cast<int>(std::lround(moved.x() - moved.y()));
+    return std::clamp(to, minimum(), maximum());
+}
+
 void ServoKnob::mousePressEvent(QMouseEvent* event) {
     if (maximum() == minimum() || event->button() != Qt::LeftButton || (event->buttons() ^ event->button())) {
         event->ignore();
         return;
     }
     event->accept();
+    fromFace_ = OnFace(event->position());
+    if (fromFace_) {
+        // No direction: the knob stays until the pointer moves.
+        faceAt_ = event->position();
+        faceValue_ = value();
+        dragging_ = true;
+        setSliderDown(true);
+        return;
+    }
     // A press puts the knob under the pointer; in the gap, at the nearer end.
     const double sweep = SweepOf(event->position());
     if (InRange(sweep))
@@ -189,7 +214,7 @@ void ServoKnob::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    setSliderPosition(DragTo(SweepOf(event->position())));
+    setSliderPosition(fromFace_ ? FaceDragTo(event->position()) : DragTo(SweepOf(event->position())));
 }
 
 void ServoKnob::mouseReleaseEvent(QMouseEvent* event) {
@@ -198,8 +223,9 @@ void ServoKnob::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    setSliderPosition(DragTo(SweepOf(event->position())));
+    setSliderPosition(fromFace_ ? FaceDragTo(event->position()) : DragTo(SweepOf(event->position())));
     dragging_ = false;
+    fromFace_ = false;
     setSliderDown(false);
     FitReach();
 }

@@ -30,6 +30,12 @@
 // it wanders meanwhile.  So consecutive values of a drag never differ by more
 // than the pointer turned, and a servo is never sent across its whole range
 // because the hand passed the bottom of the dial.
+//
+// Only a press on the ring is a direction.  Close to the centre the
+// pointer's angle means nothing (two pixels apart can be half a turn), so a
+// press on the face (inside the ring) moves nothing; a drag that starts
+// there turns the knob by how far the pointer moves, one position per pixel
+// (up or right turns it up), from where it stood.
 #pragma once
 
 #include <QColor>
@@ -119,8 +125,17 @@ private:
     double SweepOf(const QPointF& point) const;
     // Follows the pointer from the last sweep to `sweep`; the value to show.
     int DragTo(double sweep);
+    // Whether a point lies on the face, inside the ring.
+    bool OnFace(const QPointF& point) const;
+    // The value a drag from the face shows with the pointer at `point`.
+    int FaceDragTo(const QPointF& point) const;
 
     bool dragging_ = false;
+    // The drag started on the face: it follows the pointer's movement from
+    // where it was pressed, with the value the knob had then.
+    bool fromFace_ = false;
+    QPointF faceAt_;
+    int faceValue_ = 0;
     Hold hold_ = Hold::Pointer;
     double lastSweep_ = 0;
 

@@ -111,8 +111,8 @@ void UnloadLink(bool closeAlways, bool mayWait) {
     if (closeAlways || open) vxIO::CloseComm();
 }
 
-void LiftMotionLock() {
-    modApp::MotionUnlock();
+void LiftMotionLock(bool humanoidItem) {
+    modApp::MotionUnlock(humanoidItem);
 }
 
 bool HoldToRange(vxServoUpDown* box) {
@@ -135,9 +135,9 @@ constexpr int kHeldRetryMs = 20;
 
 }  // namespace
 
-Window::Window(QWidget* owner, int slotCount, bool closeAlways)
+Window::Window(QWidget* owner, int slotCount, bool humanoid)
     : QWidget(owner),
-      closeAlways_(closeAlways),
+      humanoid_(humanoid),
       held_(slotCount, LiveMoves::Order::LowestFirst, kHeldRetryMs,
             [this](LiveMoves::Kind, int index, int16_t) { return WriteLiveNow(index); }) {
     held_.ShowWaitingOn(this);
@@ -152,8 +152,8 @@ void Window::Form_Unload(bool mayWait) {
     // The unload may wait for a quiet line: nothing in the window starts
     // meanwhile.
     if (mayWait) setEnabled(false);
-    UnloadLink(closeAlways_, mayWait);
-    LiftMotionLock();
+    UnloadLink(humanoid_, mayWait);
+    LiftMotionLock(humanoid_);
     modApp::FocusActiveEditor();
 }
 
@@ -178,8 +178,26 @@ void Window::AfterOperation() {
 
 void Window::WriteLive(int index) { held_.SendOne(index); }
 
-void Window::Click(int control, LiveMoves::Command run, LiveMoves::Undo refuse, LiveMoves::Undo undo) {
-    held_.Press(control, std::move(run), std::move(refuse), std::move(undo));
+void Window::Click(int control, LiveMoves::Command run, LiveMoves::Undo undo) {
+    held_.Press(control, std::move(run), std::move(undo));
+}
+
+void Window::Operate(int control, std::function<void()> operation) {
+    if (unloaded_ || !operation) return;
+    // Clicked during an exchange: after it, in the order of the clicks.
+    // While only the line is quiet, the operation runs now: its bytes wait
+    // for the quiet line in the link.
+    if (vxIO::Busy() || held_.ClickWaiting()) {
+        held_.Defer(control, [operation = std::move(operation)] {
+            operation();
+            return true;
+        });
+        return;
+    }
+    held_.RunNow([&operation] {
+        operation();
+        return true;
+    });
 }
 
 void Window::closeEvent(QCloseEvent* event) {

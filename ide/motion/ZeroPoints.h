@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "compiler/ControllerMap.h"
 #include "link/CloseGate.h"
@@ -78,10 +79,9 @@ QString DirLines(const std::array<int16_t, qvv2::controller::kHumanoidServos>& v
 
 // One operation of a window (Read, Write, Default, Cancel, Insert, a nudge):
 // the window's controller exchange.  Refused while another operation of the
-// same window runs (its loops hand control to the event queue, so a button
-// of the window can be clicked meanwhile) or while any other controller
-// exchange waits.  `running` is the window's flag; it is set for the
-// operation's lifetime.
+// same window runs or while any other controller exchange waits (a key
+// clicked then waits for its turn instead: Window::Operate).  `running` is
+// the window's flag; it is set for the operation's lifetime.
 class Operation {
 public:
     explicit Operation(bool& running);
@@ -108,13 +108,15 @@ void ShowErrorKeepingLink(int16_t code);
 // The unload of a zero-point window: resets the controller when the serial
 // port is open and closes the link (always, or only when it was open),
 // lifts the main window's motion lock and gives the active document's
-// editor the focus.  After a frame that broke off, the reset is a byte the
+// editor the focus.  The humanoid window's unload closes the link in every
+// case and gives back the humanoid window's menu item; the 32-servo
+// window's closes it only when it was open and leaves that item as it is.  After a frame that broke off, the reset is a byte the
 // controller may still take as that frame's rest: with `mayWait` it waits
 // for the quiet line as every byte of the link does; without it (a window
 // being destroyed, where no wait may run) it is left out while the line
 // must stay quiet.
 void UnloadLink(bool closeAlways, bool mayWait = true);
-void LiftMotionLock();
+void LiftMotionLock(bool humanoidItem);
 
 // A live change of a zero box: a value outside the range is put back to
 // its nearest end (true; the assignment raises the box's ValueChanged again,
@@ -141,7 +143,7 @@ bool ShowSingleWindow(QPointer<Form>& window, QWidget* owner) {
 // it is over, the live zero changes held back while the link is busy (or a
 // frame that broke off keeps the line quiet) and written once it is free,
 // and the unload.  A window has `slotCount` zero
-// boxes; `closeAlways` is how its unload treats the link (see UnloadLink).
+// boxes.
 class Window : public QWidget {
 public:
     ~Window() override;
@@ -169,7 +171,8 @@ public:
     virtual void ZeroUD_ValueChanged(int index) = 0;
 
 protected:
-    Window(QWidget* owner, int slotCount, bool closeAlways);
+    // `humanoid`: the humanoid window (see UnloadLink).
+    Window(QWidget* owner, int slotCount, bool humanoid);
 
     // Writes box `index`'s value into the controller's working copy when
     // the window still takes live changes; false when the link failed and
@@ -189,16 +192,28 @@ protected:
     // quiet time).
     void WriteLive(int index);
     // A click whose command writes (LiveMoves::Press): it runs now, or,
-    // while a frame that broke off keeps the line quiet or clicks made
+    // while another exchange waits (an operation of this window among
+    // them), a frame that broke off keeps the line quiet or clicks made
     // before wait, it waits its turn among the live changes under the busy
-    // cursor (`undo` puts its control back when it is dropped); while
-    // another exchange waits it is refused (`refuse` puts the control back).
-    void Click(int control, LiveMoves::Command run, LiveMoves::Undo refuse, LiveMoves::Undo undo);
+    // cursor (`undo` puts its control back when it is dropped).
+    void Click(int control, LiveMoves::Command run, LiveMoves::Undo undo);
+    // A key whose operation (Read, Write, Insert, Default, Cancel, a
+    // nudge) is clicked: it runs now, or, clicked while another exchange
+    // waits (this window's own operation among them) or while clicks made
+    // before wait, in its turn once they have ended.  `control` is one of
+    // the keys below.
+    void Operate(int control, std::function<void()> operation);
+    static constexpr int kReadKey = -100;
+    static constexpr int kWriteKey = -101;
+    static constexpr int kInsertKey = -102;
+    static constexpr int kDefaultKey = -103;
+    static constexpr int kCancelKey = -104;
+    static constexpr int kNudgeKey = -110;  // - the nudge's number (0..5)
 
     bool running_ = false;  // an operation is in progress
 
 private:
-    const bool closeAlways_;
+    const bool humanoid_;
     // A close during an operation follows it.
     CloseGate closeGate_{[this] { close(); }};
     bool unloaded_ = false;

@@ -54,7 +54,7 @@ bool InCaptureRange(int pos) { return pos >= 10 && pos <= 190; }
 
 // One turn of the event queue inside a loop over motors or groups.  Events
 // handled here count as started from inside a link wait, so a controller
-// command they try is refused instead of running in the middle of the loop.
+// command they try waits for the loop's end instead of running in its middle.
 void Yield() { vxIO::Pump(QEventLoop::AllEvents); }
 
 
@@ -381,17 +381,39 @@ void frmMove32_G6::chk_Motor_Click(int index) {
     }
     QCheckBox* box = chk_Motor[static_cast<size_t>(index)];
     ServoKnob* knob = servo[static_cast<size_t>(index)];
-    // While it waits its turn the box keeps the new state; refused, or
-    // dropped after a failure, it shows the motor again.
+    // A cleared box takes the knob off at once, also while the switch-off
+    // waits its turn: the hand cannot turn a motor it has just freed, and
+    // no move of it is asked for after its switch-off.
+    if (!box->isChecked() && knob->On()) {
+        knob->SetOn(false);
+        knobOffEarly_[static_cast<size_t>(index)] = true;
+    }
+    // While it waits its turn the box keeps the new state; dropped after a
+    // failure, it shows the motor again.
     moves_.Press(
         kMotorBoxControl + index,
-        [this, box, knob, index] {
+        [this, box, index] {
             // Clicked back meanwhile: the motor already is as the box says.
-            if (box->isChecked() == knob->On()) return true;
+            if (box->isChecked() == MotorOn(index)) {
+                KnobBackOn(index);
+                return true;
+            }
             return SwitchMotor(index);
         },
-        [this, box] { SetCheckQuietly(box, !box->isChecked()); },
-        [this, box, knob] { SetCheckQuietly(box, knob->On()); });
+        [this, box, index] {
+            SetCheckQuietly(box, MotorOn(index));
+            KnobBackOn(index);
+        });
+}
+
+bool frmMove32_G6::MotorOn(int index) const {
+    return servo[static_cast<size_t>(index)]->On() || knobOffEarly_[static_cast<size_t>(index)];
+}
+
+void frmMove32_G6::KnobBackOn(int index) {
+    if (!knobOffEarly_[static_cast<size_t>(index)]) return;
+    knobOffEarly_[static_cast<size_t>(index)] = false;
+    servo[static_cast<size_t>(index)]->SetOn(true);
 }
 
 bool frmMove32_G6::SwitchMotor(int index) {
@@ -405,7 +427,10 @@ bool frmMove32_G6::SwitchMotor(int index) {
     if (!on) {
         vxIO::SetMotorOn(motor, false);
         ok = vxIO::CommError == 0;
-        if (ok) knob->SetOn(false);
+        if (ok) {
+            knob->SetOn(false);
+            knobOffEarly_[static_cast<size_t>(index)] = false;
+        }
     } else {
         ok = CaptureMotor(index);
         if (ok) vxIO::SetMotorOn(motor, true);
@@ -421,26 +446,26 @@ bool frmMove32_G6::SwitchMotor(int index) {
     // tells why.
     const int16_t code = vxIO::CommError;
     SetCheckQuietly(box, !on);
+    KnobBackOn(index);
     ShowLinkError(code);
     return false;
 }
 
 void frmMove32_G6::cmdServoCapture_Click(int index) {
     if (index < 0 || index >= kMotors || unloaded_) return;
-    moves_.Press(kMotorCaptureControl + index, [this, index] {
-        CaptureOne(index);
-        return true;
-    });
+    moves_.Press(kMotorCaptureControl + index, [this, index] { return CaptureOne(index); });
 }
 
-void frmMove32_G6::CaptureOne(int index) {
+bool frmMove32_G6::CaptureOne(int index) {
+    bool linkWorked = false;
     {
         const Running running(*this);
         EnsurePortOpen();
-        CaptureMotor(index);
+        linkWorked = CaptureMotor(index);
     }
-    moves_.Send();
+    if (linkWorked) moves_.Send();
     txt->setFocus();
+    return linkWorked;
 }
 
 void frmMove32_G6::chkAll_Click(int group) {
@@ -449,7 +474,7 @@ void frmMove32_G6::chkAll_Click(int group) {
     // As a motor's box: it keeps the new state while it waits.
     const bool before = !all->isChecked();
     const auto putBack = [this, all, before] { SetCheckQuietly(all, before); };
-    moves_.Press(kGroupBoxControl + group, [this, group] { return SwitchGroup(group); }, putBack, putBack);
+    moves_.Press(kGroupBoxControl + group, [this, group] { return SwitchGroup(group); }, putBack);
 }
 
 bool frmMove32_G6::SwitchGroup(int group) {
@@ -513,20 +538,19 @@ bool frmMove32_G6::CaptureGroup(int group) {
 
 void frmMove32_G6::cmd_Groupcapture_Click(int group) {
     if (group < 0 || group >= kGroups || unloaded_) return;
-    moves_.Press(kGroupCaptureControl + group, [this, group] {
-        CaptureOneGroup(group);
-        return true;
-    });
+    moves_.Press(kGroupCaptureControl + group, [this, group] { return CaptureOneGroup(group); });
 }
 
-void frmMove32_G6::CaptureOneGroup(int group) {
+bool frmMove32_G6::CaptureOneGroup(int group) {
+    bool linkWorked = false;
     {
         const Running running(*this);
         EnsurePortOpen();
-        CaptureGroup(group);
+        linkWorked = CaptureGroup(group);
     }
-    moves_.Send();
+    if (linkWorked) moves_.Send();
     txt->setFocus();
+    return linkWorked;
 }
 
 void frmMove32_G6::cmdCaptureAll_Click() {

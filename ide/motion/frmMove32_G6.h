@@ -26,9 +26,10 @@
 //     Press), under the busy cursor, with a check box showing its new
 //     state: once the line is quiet the clicks are carried out in the
 //     order they were made, each after the knob turns made before it.  A
-//     click made while another exchange waits is refused (a check box
-//     goes back).  An insert key waits behind clicks that still wait, so
-//     that its MOVE line shows what they did.
+//     click made while another exchange waits (the window's own group
+//     switch among them) waits its turn the same way, after that exchange.
+//     An insert key waits behind clicks that still wait, so that its MOVE
+//     line shows what they did.
 #pragma once
 
 #include <QPointer>
@@ -128,12 +129,13 @@ protected:
 private:
     class Running;
     void BuildControls();
-    // What the clicks do, at once or once the line is quiet; false when a
-    // link error was shown (the box went back).
+    // What the clicks do, at once or once the line is quiet; false after a
+    // link error (a switch's box went back and its error box was shown; a
+    // capture leaves its knobs as they were and shows none).
     bool SwitchMotor(int index);
-    void CaptureOne(int index);
+    bool CaptureOne(int index);
     bool SwitchGroup(int group);
-    void CaptureOneGroup(int group);
+    bool CaptureOneGroup(int group);
     bool CaptureAll();
     // Inserts group `group`'s MOVE line into the active document.
     void InsertGroup(int group);
@@ -166,6 +168,13 @@ private:
     bool loadError_ = false;
     int16_t loadErrorCode_ = 0;
     bool loading_ = false;
+    // Per motor: its box was cleared and its knob is off already while the
+    // switch-off waits its turn (the motor itself is still on).
+    std::array<bool, kMotors> knobOffEarly_{};
+    // Whether the motor is on as far as the window has switched it.
+    bool MotorOn(int index) const;
+    // The knob of a motor whose switch-off did not happen: on again.
+    void KnobBackOn(int index);
     bool placed_ = false;
     bool unloaded_ = false;
     int running_ = 0;  // handlers now inside a controller exchange

@@ -283,7 +283,7 @@ vxServoSlide2* frmMoveKESTRA::Slider(int index) const {
 bool frmMoveKESTRA::Yield() {
     QPointer<frmMoveKESTRA> alive(this);
     // As a link wait does: commands started from the events handled here are
-    // refused or held back until this operation goes on.
+    // held back until this operation has ended.
     vxIO::Pump(QEventLoop::AllEvents);
     return alive && !unloaded_;
 }
@@ -415,8 +415,12 @@ bool frmMoveKESTRA::SendMove(int index) {
     vxServoSlide2* s = Slider(index);
     if (!s || unloaded_) return true;
     QPointer<frmMoveKESTRA> alive(this);
-    const auto value = static_cast<uint8_t>(SliderValue(s));
-    vxIO::MoveMotor(static_cast<int16_t>(index), value);
+    const int value = SliderValue(s);
+    // Set by its partner's send with Syncronization: this slider follows,
+    // and the move is its partner's, not a new one to mirror back.
+    const bool following = followed_[static_cast<size_t>(index)] == value;
+    followed_[static_cast<size_t>(index)] = 0;
+    vxIO::MoveMotor(static_cast<int16_t>(index), static_cast<uint8_t>(value));
     if (!alive) return false;
     // After a link error nothing more is sent: the controller would take the
     // partner's move as the rest of the broken frame.
@@ -425,16 +429,33 @@ bool frmMoveKESTRA::SendMove(int index) {
     const int p = Slot(index).MotorOpp;
     vxServoSlide2* partner = Slider(p);
     if (!partner) return true;
-    // The partner's slider follows, and its own move goes out from there.
-    SetSliderValue(partner, SliderValue(s));
-    // That move failed: the queue keeps it until the line is quiet.
-    if (!alive || vxIO::CommError != 0) return true;
-    vxIO::MoveMotor(static_cast<int16_t>(p), value);
+    if (following || p == index) {
+        // The partner's position once more, from here: the slider the hand
+        // moves is never set back from its follower, whose value may be
+        // older than the hand's by now.  A newer value of the hand's slider
+        // waits in the queue and goes out with its own partner next.
+        const int again = p == index ? value : SliderValue(partner);
+        vxIO::MoveMotor(static_cast<int16_t>(p), static_cast<uint8_t>(again));
+        return vxIO::CommError == 0;
+    }
+    // The partner's slider follows with the value just sent, and its own
+    // move goes out from there.
+    if (SliderValue(partner) != value) {
+        followed_[static_cast<size_t>(p)] = value;
+        SetSliderValue(partner, value);
+        // That move failed: the queue keeps it until the line is quiet.
+        if (!alive || vxIO::CommError != 0) return true;
+    }
+    vxIO::MoveMotor(static_cast<int16_t>(p), static_cast<uint8_t>(value));
     return vxIO::CommError == 0;
 }
 
 void frmMoveKESTRA::servo_Click(int index) {
     if (!Slider(index) || unloaded_) return;
+    // What the slider shows at the tick: a move of it made while the tick
+    // waits its turn is carried out after the tick's capture, as the step
+    // it was from there.
+    tickedAt_[static_cast<size_t>(index)] = SliderValue(Slider(index));
     // As a move: at once when the link is free, else afterwards with the
     // check box as it is then.
     live_.SendOne(index, LiveMoves::kShown, LiveMoves::Kind::Switch);
@@ -448,19 +469,26 @@ bool frmMoveKESTRA::SendSwitch(int index) {
         vxIO::SetMotorOn(static_cast<int16_t>(index), false);
         return !alive || vxIO::CommError == 0;
     }
+    const int shown = SliderValue(s);
+    const int moved = shown - tickedAt_[static_cast<size_t>(index)];
     // A capture that failed on the link leaves the motor as it is.
     if (!MotorCapture(index)) return false;
     if (!alive) return false;
     vxIO::SetMotorOn(static_cast<int16_t>(index), true);
-    return vxIO::CommError == 0;
+    if (!alive || vxIO::CommError != 0) return false;
+    // The hand's move made after the tick, from where the capture put the
+    // slider (its own move goes out from there); a capture that left the
+    // slider alone has left the move in it.
+    if (moved != 0 && SliderValue(s) != shown) {
+        tickedAt_[static_cast<size_t>(index)] = SliderValue(s);
+        SetSliderValue(s, std::clamp(SliderValue(s) + moved, 10, 190));
+    }
+    return true;
 }
 
 void frmMoveKESTRA::servo_DblClick(int index) {
     if (unloaded_ || !Slider(index)) return;
-    live_.Press(kCaptureSlotControl + index, [this, index] {
-        MotorCapture(index);
-        return true;
-    });
+    live_.Press(kCaptureSlotControl + index, [this, index] { return MotorCapture(index); });
 }
 
 bool frmMoveKESTRA::MotorCapture(int index) {
@@ -496,61 +524,66 @@ int16_t frmMoveKESTRA::LimbOfIndex(int index) {
 void frmMoveKESTRA::chkGroupEnable_Click(int index) {
     if (index < 0 || index > 4 || unloaded_) return;
     QCheckBox* box = chkGroupEnable[static_cast<size_t>(index)];
-    // While it waits its turn the box keeps the new state; pressed while the
-    // link waits, it goes back and nothing is sent.
-    live_.Press(
-        kGroupEnableControl + index,
-        [this, index] {
-            GroupEnable(index);
-            return true;
-        },
-        [box] {
-            const QSignalBlocker blocker(box);
-            box->setChecked(!box->isChecked());
-        });
+    // While it waits its turn the box keeps the new state; dropped after a
+    // failure, it goes back.
+    const bool before = !box->isChecked();
+    const auto putBack = [box, before] {
+        const QSignalBlocker blocker(box);
+        box->setChecked(before);
+    };
+    live_.Press(kGroupEnableControl + index, [this, index] { return GroupEnable(index); }, putBack);
 }
 
-void frmMoveKESTRA::GroupEnable(int index) {
+bool frmMoveKESTRA::GroupEnable(int index) {
     QCheckBox* box = chkGroupEnable[static_cast<size_t>(index)];
     QPointer<frmMoveKESTRA> alive(this);
     const bool tick = box->isChecked();
     const int16_t limb = LimbOfIndex(index);
+    // Each slot is tried whatever the one before did; a failure is told
+    // once the loop is over.
+    bool linkWorked = true;
+    const auto step = [&] {
+        if (vxIO::CommError != 0) linkWorked = false;
+        return static_cast<bool>(alive);
+    };
     for (int i = 0; i < modUserRobot::kSlots; ++i) {
-        if (!Yield()) return;
+        if (!Yield()) return true;
         if (Slot(i).MotorUse == 0 || (index != 0 && Slot(i).MotorGroup != limb)) continue;
         vxServoSlide2* s = Slider(i);
         if (tick) {
             if (SliderCheck(s) != 0) continue;
             SetSliderCheck(s, 1);
-            if (!alive) return;
+            if (!step()) return true;
             const uint8_t v = vxIO::ReadVariable(static_cast<int16_t>(i));
-            if (!alive) return;
-            if (InRange(v) && std::abs(SliderValue(s) - v) > 1) {
+            if (!step()) return true;
+            if (vxIO::CommError == 0 && InRange(v) && std::abs(SliderValue(s) - v) > 1) {
                 SetSliderValue(s, v);
-                if (!alive) return;
+                if (!step()) return true;
                 vxIO::WritePositionPair(static_cast<int16_t>(i), v);
-                if (!alive) return;
+                if (!step()) return true;
             }
             vxIO::SetMotorOn(static_cast<int16_t>(i), true);
-            if (!alive) return;
+            if (!step()) return true;
         } else {
             if (SliderCheck(s) != 1) continue;
             SetSliderCheck(s, 0);
-            if (!alive) return;
+            if (!step()) return true;
             vxIO::SetMotorOn(static_cast<int16_t>(i), false);
-            if (!alive) return;
+            if (!step()) return true;
         }
     }
+    return linkWorked;
 }
 
-void frmMoveKESTRA::GroupCapture(int index) {
+bool frmMoveKESTRA::GroupCapture(int index) {
     // A limb's slots are the six-motor group whose letter is the limb's number.
     const vxIO::MotorGroup* group = vxIO::FindMotorGroup(6, LimbOfIndex(index));
-    if (!group) return;
+    if (!group) return true;
     QPointer<frmMoveKESTRA> alive(this);
     std::array<uint8_t, 6> b{};
     const uint8_t r = vxIO::ReadBlock6(*group, b);
-    if (!alive) return;
+    if (!alive) return true;
+    const bool linkWorked = vxIO::CommError == 0;
     if (r > 254) {
         const int first = group->firstMotor;
         for (int j = 0; j < 6; ++j) {
@@ -558,39 +591,34 @@ void frmMoveKESTRA::GroupCapture(int index) {
             const int v = b[static_cast<size_t>(j)];
             if (s && InRange(v) && std::abs(SliderValue(s) - v) > 1) {
                 SetSliderValue(s, v);
-                if (!alive) return;
+                if (!alive) return true;
             }
         }
     }
     txt->setFocus();
+    return linkWorked;
 }
 
 void frmMoveKESTRA::cmdCapture_Click(int index) {
     if (index < 0 || index > 4 || unloaded_) return;
-    live_.Press(kCaptureControl + index, [this, index] {
-        Capture(index);
-        return true;
-    });
+    live_.Press(kCaptureControl + index, [this, index] { return Capture(index); });
 }
 
-void frmMoveKESTRA::Capture(int index) {
+bool frmMoveKESTRA::Capture(int index) {
     QPointer<frmMoveKESTRA> alive(this);
-    if (index != 0) {
-        GroupCapture(index);
-        return;
-    }
-    for (int k = 1; k <= 4 && alive; ++k) GroupCapture(k);
+    if (index != 0) return GroupCapture(index);
+    // Every limb is read whatever the one before did.
+    bool linkWorked = true;
+    for (int k = 1; k <= 4 && alive; ++k) linkWorked = GroupCapture(k) && linkWorked;
+    return linkWorked;
 }
 
 void frmMoveKESTRA::cmdCopy_Click(int index) {
     if (index < 0 || index > 5 || unloaded_) return;
-    live_.Press(kCopyControl + index, [this, index] {
-        CopyLimb(index);
-        return true;
-    });
+    live_.Press(kCopyControl + index, [this, index] { return CopyLimb(index); });
 }
 
-void frmMoveKESTRA::CopyLimb(int index) {
+bool frmMoveKESTRA::CopyLimb(int index) {
     struct Copy {
         bool exchange;
         int16_t source;
@@ -604,7 +632,7 @@ void frmMoveKESTRA::CopyLimb(int index) {
     const Copy& c = kCopies[index];
     QPointer<frmMoveKESTRA> alive(this);
     for (int i = 0; i < modUserRobot::kSlots; ++i) {
-        if (!Yield()) return;
+        if (!Yield()) return true;
         const modUserRobot::MotorProperty& m = Slot(i);
         const int o = m.MotorOpp;
         // Only mutual partners on the two limbs take part.
@@ -615,22 +643,26 @@ void frmMoveKESTRA::CopyLimb(int index) {
         vxServoSlide2* so = Slider(o);
         if (!c.exchange) {
             vxIO::MoveMotor(static_cast<int16_t>(o), static_cast<uint8_t>(SliderValue(si)));
-            if (!alive || vxIO::CommError != 0) return;
+            if (!alive) return true;
+            if (vxIO::CommError != 0) return false;
             SetSliderValue(so, SliderValue(si));
-            if (!alive) return;
+            if (!alive) return true;
         } else {
             const int a = SliderValue(si);
             const int b = SliderValue(so);
             vxIO::MoveMotor(static_cast<int16_t>(i), static_cast<uint8_t>(b));
-            if (!alive || vxIO::CommError != 0) return;
+            if (!alive) return true;
+            if (vxIO::CommError != 0) return false;
             SetSliderValue(si, b);
-            if (!alive) return;
+            if (!alive) return true;
             vxIO::MoveMotor(static_cast<int16_t>(o), static_cast<uint8_t>(a));
-            if (!alive || vxIO::CommError != 0) return;
+            if (!alive) return true;
+            if (vxIO::CommError != 0) return false;
             SetSliderValue(so, a);
-            if (!alive) return;
+            if (!alive) return true;
         }
     }
+    return true;
 }
 
 // ---- Insert -------------------------------------------------------------------------

@@ -15,10 +15,11 @@
 // (and, with chkSync ticked, its partner) or runs the check box handling.
 //
 // While a link operation waits for the controller, events keep being handled.
-// A command button or limb box pressed meanwhile is refused; a slider moved
-// or a slot's check box clicked meanwhile is remembered and sent once the
-// link is free, so a slider never shows a position the motor was not sent;
-// a close asked for meanwhile happens then too.  After a frame that broke
+// A command button or limb box pressed meanwhile waits its turn, carried out
+// once the operation has ended (LiveMoves::Press), under the busy cursor; a
+// slider moved or a slot's check box clicked meanwhile is remembered and
+// sent once the link is free, so a slider never shows a position the motor
+// was not sent; a close asked for meanwhile happens then too.  After a frame that broke
 // off on the link, the controller may still be waiting for its rest, and
 // nothing goes out until the line is quiet again (LiveMoves): the sliders
 // and slot boxes are remembered as above, and a command button or limb box
@@ -34,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "link/CloseGate.h"
 #include "motion/LiveMoves.h"
@@ -113,6 +115,9 @@ public:
     static QString MoveLines(const std::array<uint8_t, modUserRobot::kSlots>& position,
                              const std::array<bool, modUserRobot::kSlots>& on, bool alternative);
 
+    // The position waiting to be sent to a slot's motor, or nothing.
+    std::optional<int16_t> PendingMove(int slot) const { return live_.Waiting(slot); }
+
     // Limb of a capture button or group box 1..4 (R_Arm, L_Arm, R_Leg, L_Leg).
     static int16_t LimbOfIndex(int index);
 
@@ -128,16 +133,17 @@ private:
     // Reads the motor's position into its slider (which moves it) and stores
     // it in the controller; false when the link failed, at its first error.
     bool MotorCapture(int index);
-    void GroupCapture(int index);
+    // Each false when the link failed (the clicks after it are dropped).
+    bool GroupCapture(int index);
     // The live queue's sends: slot i's position (and with chkSync its
     // partner's), slot i's check box; false when the link failed.
     bool SendMove(int index);
     bool SendSwitch(int index);
     // What the limb boxes and the capture and copy buttons do, at once or
     // once the line is quiet.
-    void GroupEnable(int index);
-    void Capture(int index);
-    void CopyLimb(int index);
+    bool GroupEnable(int index);
+    bool Capture(int index);
+    bool CopyLimb(int index);
     // The controls whose clicks can wait, as LiveMoves names them.
     static constexpr int kCaptureSlotControl = 0;  // + slot: a double click
     static constexpr int kGroupEnableControl = kCaptureSlotControl + modUserRobot::kSlots;
@@ -152,6 +158,11 @@ private:
     // Per slot, the position a drag of its handle sent last; 0 (no
     // position of a slider) when none.
     std::array<int, modUserRobot::kSlots> dragSent_{};
+    // Per slot, the value Syncronization set its slider to from its
+    // partner's send, until that value's own send; 0 when none.
+    std::array<int, modUserRobot::kSlots> followed_{};
+    // Per slot, what its slider showed when its box was last clicked.
+    std::array<int, modUserRobot::kSlots> tickedAt_{};
     // Slider moves and check box clicks, sent at once or, when they arrive
     // while the link waits or the line must stay quiet, with the slider's
     // state once it is free (retried every 20 ms).

@@ -160,11 +160,11 @@ frmZero32::frmZero32(QWidget* owner)
     outer->addWidget(Picture1);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdRead, &QPushButton::clicked, this, &frmZero32::cmdRead_Click);
-    connect(cmdWrite, &QPushButton::clicked, this, &frmZero32::cmdWrite_Click);
-    connect(cmdInsert, &QPushButton::clicked, this, &frmZero32::cmdInsert_Click);
-    connect(cmdDefault, &QPushButton::clicked, this, &frmZero32::cmdDefault_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmZero32::cmdCancel_Click);
+    connect(cmdRead, &QPushButton::clicked, this, [this] { Operate(kReadKey, [this] { cmdRead_Click(); }); });
+    connect(cmdWrite, &QPushButton::clicked, this, [this] { Operate(kWriteKey, [this] { cmdWrite_Click(); }); });
+    connect(cmdInsert, &QPushButton::clicked, this, [this] { Operate(kInsertKey, [this] { cmdInsert_Click(); }); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { Operate(kDefaultKey, [this] { cmdDefault_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Operate(kCancelKey, [this] { cmdCancel_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &frmZero32::cmdClose_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmZero32::SSTab1_Click);
 
@@ -195,11 +195,17 @@ void frmZero32::ReadAfterOpen() {
         // when it failed too.
         vxIO::ShowCommError(ZeroReadError != 0 ? ZeroReadError : dirError);
         vxIO::CloseComm();
-    } else if (ZeroReadError != 0) {
-        // The directions were read and stay usable on the open link; the
-        // zero points were not.
-        ZeroPoints::ShowErrorKeepingLink(ZeroReadError);
+        return;
     }
+    // The directions were read and stay usable on the open link.  Zero
+    // points that were not read cannot be changed: their boxes are off
+    // until a read of them succeeds, so that no box shows a change the
+    // controller never got.
+    ShowZeroBoxesUsable(ZeroReadDone);
+}
+
+void frmZero32::ShowZeroBoxesUsable(bool usable) {
+    for (vxServoUpDown* box : ZeroUD) box->setEnabled(usable);
 }
 
 void frmZero32::cmdRead_Click() {
@@ -302,10 +308,9 @@ void frmZero32::cmdWrite_Click() {
         if (!op || !ReadDone) return;
         // Zero values that were never read are not stored: the EEPROM would
         // take the boxes' unread values for good.
+        // (Their boxes are off, which says so.)
         int16_t zeroError = 0;
-        if (!ZeroReadDone) {
-            zeroError = ZeroReadError != 0 ? ZeroReadError : static_cast<int16_t>(vxIO::kErrGroupRead);
-        } else {
+        if (ZeroReadDone) {
             for (int i = 0; i < Servos; ++i) {
                 const uint8_t zeroByte = ZeroPoints::ValueToByte(BoxValue(ZeroUD[static_cast<size_t>(i)]));
                 vxIO::WriteEeprom(ZeroPoints::kZeroEeprom + i, zeroByte);
@@ -325,7 +330,9 @@ void frmZero32::cmdWrite_Click() {
                 directionsStored = false;
             }
         }
-        // The directions are stored; the zero part's failure is still news.
+        // The directions are stored; a zero point that could not be stored
+        // is still news: without the box, the EEPROM's old zero points
+        // would pass for the new ones.
         if (directionsStored && zeroError != 0) ZeroPoints::ShowErrorKeepingLink(zeroError);
     }
     AfterOperation();
@@ -357,15 +364,23 @@ bool frmZero32::WriteLiveNow(int index) {
 void frmZero32::Sdir_Click(int index) {
     if (index < 0 || index >= Servos) return;
     if (!cmdWrite->isEnabled()) return;
-    // Clicked while an operation waits: the toggle keeps its value.
-    if (running_) return;
     vxServoDIR* toggle = Sdir[static_cast<size_t>(index)];
     // The toggle shows its new value, also while its direction byte waits
-    // for its turn; refused, or dropped after a failure, it goes back.
+    // for its turn (after an operation of the window under way, too);
+    // dropped after a failure, it goes back.
     const int16_t before = ToggleValue(toggle);
+    const int16_t after = before == 1 ? 0 : 1;
     const auto putBack = [toggle, before] { SetToggleValue(toggle, before); };
-    SetToggleValue(toggle, before == 1 ? 0 : 1);
-    Click(index, [this, index] { return WriteDirectionByte(index / 8); }, putBack, putBack);
+    SetToggleValue(toggle, after);
+    // In its turn the toggle takes its new value again: an operation clicked
+    // before it (Default) may have set it meanwhile.
+    Click(
+        index,
+        [this, toggle, after, index] {
+            SetToggleValue(toggle, after);
+            return WriteDirectionByte(index / 8);
+        },
+        putBack);
 }
 
 bool frmZero32::WriteDirectionByte(int k) {
@@ -439,6 +454,7 @@ void frmZero32::cmdCancel_Click() {
         if (!op) return;
         ReadDone = false;
         EnableButtons(false);
+        ShowZeroBoxesUsable(true);
     }
     AfterOperation();
 }

@@ -13,8 +13,10 @@
 // The zero part and the direction part of Read are independent: the
 // directions are read (and the window becomes usable for them) even when the
 // zero part failed.  The zero values of a failed zero part were never read,
-// so they are not written live, not restored by Default and not stored by
-// Write: Write then stores the directions and reports the zero part's error.
+// so their boxes are off (until a read of them succeeds, or Cancel), they
+// are not restored by Default and not stored by Write, which then stores
+// the directions.  The zero part's error is shown only when the directions
+// could not be read either.
 #pragma once
 
 #include <array>
@@ -81,6 +83,8 @@ private:
     int16_t ReadZeroPart();
     int16_t ReadDirectionPart();
     void ShowDirections();
+    // The zero boxes on, or off while the zero points were not read.
+    void ShowZeroBoxesUsable(bool usable);
     uint8_t DirectionByteOf(int k) const;
     // Writes direction byte k live; false when the link failed (its box
     // was shown).

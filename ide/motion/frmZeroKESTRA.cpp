@@ -69,8 +69,10 @@ frmZeroKESTRA::frmZeroKESTRA(QWidget* owner) : ZeroPoints::Window(owner, modUser
     for (int k = 0; k < 3; ++k) {
         cmdUP[static_cast<size_t>(k)] = Button(this, QStringLiteral("cmdUP_%1").arg(k), nullptr, "up");
         cmdDown[static_cast<size_t>(k)] = Button(this, QStringLiteral("cmdDown_%1").arg(k), nullptr, "down");
-        connect(cmdUP[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] { cmdUP_Click(k); });
-        connect(cmdDown[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] { cmdDown_Click(k); });
+        connect(cmdUP[static_cast<size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { Operate(kNudgeKey - k, [this, k] { cmdUP_Click(k); }); });
+        connect(cmdDown[static_cast<size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { Operate(kNudgeKey - 3 - k, [this, k] { cmdDown_Click(k); }); });
     }
     Label1 = new QLabel(QStringLiteral("Progress"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -80,11 +82,11 @@ frmZeroKESTRA::frmZeroKESTRA(QWidget* owner) : ZeroPoints::Window(owner, modUser
     pb->setRange(0, 100);
     pb->setTextVisible(false);
 
-    connect(cmdRead, &QPushButton::clicked, this, &frmZeroKESTRA::cmdRead_Click);
-    connect(cmdWrite, &QPushButton::clicked, this, &frmZeroKESTRA::cmdWrite_Click);
-    connect(cmdInsert, &QPushButton::clicked, this, &frmZeroKESTRA::cmdInsert_Click);
-    connect(cmdDefault, &QPushButton::clicked, this, &frmZeroKESTRA::cmdDefault_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmZeroKESTRA::cmdCancel_Click);
+    connect(cmdRead, &QPushButton::clicked, this, [this] { Operate(kReadKey, [this] { cmdRead_Click(); }); });
+    connect(cmdWrite, &QPushButton::clicked, this, [this] { Operate(kWriteKey, [this] { cmdWrite_Click(); }); });
+    connect(cmdInsert, &QPushButton::clicked, this, [this] { Operate(kInsertKey, [this] { cmdInsert_Click(); }); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { Operate(kDefaultKey, [this] { cmdDefault_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Operate(kCancelKey, [this] { cmdCancel_Click(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &frmZeroKESTRA::cmdClose_Click);
 
     Form_Load();
@@ -265,7 +267,10 @@ void frmZeroKESTRA::ZeroUD_ValueChanged(int index) {
 }
 
 bool frmZeroKESTRA::WriteLiveNow(int index) {
-    if (index < 0 || index >= modUserRobot::kSlots || !ReadDone) return true;
+    // A change taken while the window took live changes is written also
+    // when it had to wait past Cancel (Cancel's own values go back that
+    // way): the box shows it.
+    if (index < 0 || index >= modUserRobot::kSlots) return true;
     const vxIO::Exchange exchange;
     if (!exchange) return true;
     // This window leaves a failed live write unreported; the queue tries it

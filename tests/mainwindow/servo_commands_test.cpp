@@ -349,36 +349,59 @@ TEST_F(ServoCommandsTest, PortThatCannotBeOpenedIsReportedAsSuch) {
     ExpectClosedAndIdle();
 }
 
-// A failure in the middle of a servo loop stops the loop there: the servos
-// after it are not touched, and a servo whose position read failed is not
-// driven to the middle.
-TEST_F(ServoCommandsTest, LinkErrorInTheMiddleOfALoopStopsItWithOneBox) {
+// A failure in the middle of a servo loop costs only its own servo: the
+// loop runs on to its end, every other servo gets its command, a servo
+// whose position read failed is neither driven to the middle nor switched
+// on, and one box with the failure's code comes once the loop has ended.
+TEST_F(ServoCommandsTest, ALinkErrorInTheMiddleOfALoopCostsOnlyItsServoAndGivesOneBoxAtTheEnd) {
     // The bytes before the one left unanswered are answered: the program's
     // own time-out, so that a simulator run late on a busy machine does not
-    // end the loop at one of them.
-    SetServos({{3, 80}, {7, 60}, {9, 70}});
-    for (int m : {3, 7, 9}) Main().MotorWasOn[static_cast<size_t>(m)] = true;
-    for (int m : {3, 7, 9}) {
-        sim().setRam(kFlagBase + m / 8, static_cast<uint8_t>(sim().ram(kFlagBase + m / 8) & ~(1 << (m % 8))));
+    // fail the loop at one of them.
+    {
+        SCOPED_TRACE("F10, servo 5's switch-off breaks off");
+        SetServos({{3, 80}, {5, 60}, {9, 70}, {23, 120}});
+        sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xE8, 1, 5);
+        ScriptedMsgBox boxes;
+        boxes.Answer(platform::vbOK);
+        EditorKey(Qt::Key_F10);
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith("Error Code : -5")) << boxes.Calls()[0].prompt.toStdString();
+        const Bytes wire = Wire();
+        // Every servo was sent its switch-off, the ones after 5 too.
+        for (int m = 0; m < 24; ++m) {
+            const Bytes off{0xE8, static_cast<uint8_t>(m)};
+            EXPECT_NE(std::search(wire.begin(), wire.end(), off.begin(), off.end()), wire.end()) << "servo " << m;
+        }
+        for (int m : ServosOn()) EXPECT_EQ(m, 5) << "still on";
+        for (int m : {3, 9, 23}) EXPECT_TRUE(Main().MotorWasOn[static_cast<size_t>(m)]) << m;
+        ExpectClosedAndIdle();
     }
-    sim().setServoPosition(7, 0);
-    sim().clearLogs();
-    // Bytes of F11 up to servo 7's read: the stop, then servo 3's read,
-    // two writes and the switch on; the read of 7 asks for its reply with
-    // the byte after D2 07.
-    const int replyRequest = 1 + (3 + 4 + 4 + 2) + 2;
-    sim().injectFault(ControllerSim::Fault::NoReply, replyRequest);
-    ScriptedMsgBox boxes;
-    boxes.Answer(platform::vbOK);
-    EditorKey(Qt::Key_F11);
-    ASSERT_EQ(boxes.Calls().size(), 1u);
-    EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith("Error Code : -4")) << boxes.Calls()[0].prompt.toStdString();
-    const Bytes wire = Wire(static_cast<size_t>(replyRequest + 1));
-    ASSERT_EQ(wire.size(), static_cast<size_t>(replyRequest + 1));
-    EXPECT_EQ((Bytes{wire.end() - 3, wire.end()}), (Bytes{0xD2, 7, 0}));
-    EXPECT_EQ(ServosOn(), std::vector<int>{3});
-    EXPECT_EQ(sim().servoPosition(7), 0);  // not written 100
-    ExpectClosedAndIdle();
+    {
+        SCOPED_TRACE("F11, servo 7's position read is not answered");
+        SetServos({{3, 80}, {7, 60}, {9, 70}});
+        for (int m = 0; m < 24; ++m) Main().MotorWasOn[static_cast<size_t>(m)] = m == 3 || m == 7 || m == 9;
+        for (int m : {3, 7, 9}) {
+            sim().setRam(kFlagBase + m / 8, static_cast<uint8_t>(sim().ram(kFlagBase + m / 8) & ~(1 << (m % 8))));
+        }
+        sim().setServoPosition(7, 0);
+        sim().clearLogs();
+        // Bytes of F11 up to servo 7's read: the stop, then servo 3's read,
+        // two writes and the switch on; the read of 7 asks for its reply with
+        // the byte after D2 07.
+        const int replyRequest = 1 + (3 + 4 + 4 + 2) + 2;
+        sim().injectFault(ControllerSim::Fault::NoReply, replyRequest);
+        ScriptedMsgBox boxes;
+        boxes.Answer(platform::vbOK);
+        EditorKey(Qt::Key_F11);
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith("Error Code : -4")) << boxes.Calls()[0].prompt.toStdString();
+        const Bytes wire = Wire();
+        ASSERT_GT(wire.size(), static_cast<size_t>(replyRequest + 1));
+        EXPECT_EQ((Bytes{wire.begin() + replyRequest - 2, wire.begin() + replyRequest + 1}), (Bytes{0xD2, 7, 0}));
+        EXPECT_EQ(ServosOn(), (std::vector<int>{3, 9}));
+        EXPECT_EQ(sim().servoPosition(7), 0);  // not written 100
+        ExpectClosedAndIdle();
+    }
 }
 
 TEST_F(ServoCommandsTest, AddTextReplacesTheSelectionAndMessageBoxShowsItsValues) {

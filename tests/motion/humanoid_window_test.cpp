@@ -18,10 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -565,6 +567,100 @@ TEST_F(HumanoidWindowTest, WhatASliderSendsFollowsTheHand) {
     }
 }
 
+// With Syncronization and a controller that answers slowly, the hand keeps
+// moving a slider while its moves and its partner's wait for their echoes.
+// The partner follows with the very value its slider shows, nothing it does
+// is written back into the slider being moved, and once the hand is still
+// both servos stand where the slider does: no older value goes out after
+// the hand let go.  A drag of the handle and quick wheel notches alike.
+TEST_F(HumanoidWindowTest, SyncWithASlowControllerEndsWithBothServosAtTheSlider) {
+    writeRobot(RobotFile({{0, 18}, {18, 0}}));
+    frmMoveKESTRA& w = Open();
+    vxServoSlide2* slide = w.servo[0];
+    QSlider* slider = Unfold(slide);
+    ASSERT_TRUE(slider->isVisible());
+    w.chkSync->click();
+
+    // The wheel's step on a quick line, for the wheel case's end.
+    const auto notch = [&] {
+        const QPoint at = SliderPart(slider, QStyle::SC_SliderHandle).center();
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+    };
+    ASSERT_TRUE(slide->setValue(40));
+    notch();
+    ASSERT_TRUE(sim_->waitIdle(2000));
+    const int perNotch = slide->Value() - 40;
+    ASSERT_GT(perNotch, 0);
+
+    struct Case {
+        const char* what;
+        bool wheel;
+    } cases[] = {{"a drag of the handle to the end", false}, {"ten quick wheel notches", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_->setReplyDelay(0);
+        ASSERT_TRUE(slide->setValue(40));
+        ASSERT_TRUE(motion_wait::Until([&] { return sim_->waitIdle(0) && sim_->servoPosition(18) == 40 && sim_->servoPosition(0) == 40; }));
+        clearWire();
+        sim_->setReplyDelay(16);
+
+        // What the dragged slider shows, at each of its notices: the hand
+        // only ever moves it up, and nothing may set it back.
+        std::vector<int> shown;
+        const auto record = [&] { shown.push_back(slide->Value()); };
+        const QMetaObject::Connection onChange = QObject::connect(slide, &vxServoSlide2::Change, record);
+        const QMetaObject::Connection onScroll = QObject::connect(slide, &vxServoSlide2::Scroll, record);
+        // The hand, from the event queue, so that it moves during the waits:
+        // about 1.4 s for the drag.
+        QPoint hand = SliderPart(slider, QStyle::SC_SliderHandle).center();
+        const int end = SliderPart(slider, QStyle::SC_SliderGroove).right() + 4;
+        int notches = 0;
+        bool still = false;
+        const int intervalMs = c.wheel ? 15 : std::max(6, 1400 / std::max(1, end - hand.x()));
+        // Each step is a timer of its own, set before the step's own notice
+        // may wait for the controller, so that the next step comes during
+        // that wait, as the window system's events do.
+        QObject hands;
+        std::function<void()> step = [&] {
+            if (c.wheel ? notches >= 10 : hand.x() >= end) {
+                still = true;
+                return;
+            }
+            QTimer::singleShot(intervalMs, &hands, step);
+            if (c.wheel) {
+                ++notches;
+                notch();
+                return;
+            }
+            hand.rx() += 1;
+            QTest::mouseMove(slider, hand);
+        };
+        if (!c.wheel) QTest::mousePress(slider, Qt::LeftButton, {}, hand);
+        QTimer::singleShot(intervalMs, &hands, step);
+        ASSERT_TRUE(motion_wait::Until([&] { return still; }));
+        if (!c.wheel) QTest::mouseRelease(slider, Qt::LeftButton, {}, hand);
+        const size_t movesWhenStill = Moves(sim_->received()).size();
+        QObject::disconnect(onChange);
+        QObject::disconnect(onScroll);
+        for (size_t k = 1; k < shown.size(); ++k)
+            EXPECT_GE(shown[k], shown[k - 1]) << "the slider was set back at notice " << k;
+
+        const int final = slide->Value();
+        EXPECT_EQ(final, c.wheel ? std::min(190, 40 + 10 * perNotch) : 190);
+        ASSERT_TRUE(motion_wait::Until([&] {
+            return sim_->waitIdle(0) && sim_->servoPosition(0) == final && sim_->servoPosition(18) == final &&
+                   !w.PendingMove(0) && !w.PendingMove(18);
+        })) << "servo 0 at " << sim_->servoPosition(0) << ", servo 18 at " << sim_->servoPosition(18);
+        EXPECT_EQ(Value(w, 18), final);
+        // After the hand was still: the move in flight, then only the end.
+        const auto moves = Moves(wire());
+        for (size_t k = movesWhenStill + 1; k < moves.size(); ++k)
+            EXPECT_EQ(moves[k].second, final) << "move " << k << " of servo " << moves[k].first << TheLine(*sim_);
+    }
+}
+
 // With a controller that answers slowly, a click's release comes while the
 // click's own move still waits for its echoes.  A short click on the groove
 // is one page step all the same, a step button one step, and once the hand
@@ -813,9 +909,99 @@ TEST_F(HumanoidWindowTest, ClicksDuringTheQuietLineAfterABrokenMoveGoInTheOrderO
     }
 }
 
+// A slot's box ticked and its slider stepped while a limb's switching-on
+// waits for a slow controller: once the link is free the tick is carried
+// out first (the motor read, its slider put where it stands, the motor
+// switched on), then the step, from there.
+TEST_F(HumanoidWindowTest, ATickAndAStepMadeDuringALimbSwitchGoInTheirOrder) {
+    writeRobot(RobotFile({{0, 0}, {12, 12}}));
+    frmMoveKESTRA& w = Open();
+    vxServoSlide2* slide = w.servo[0];
+    Unfold(slide);
+    ASSERT_EQ(Value(w, 0), 100);
+    ASSERT_EQ(Check(w, 0), 0);
+    sim_->setServoPosition(0, 40);
+    clearWire();
+    sim_->setReplyDelay(40);
+    const motion_wait::DuringTheNextWait hand([&] {
+        slide->setCheckValue(1);
+        QTest::mouseClick(slide->cmdrr(), Qt::LeftButton);
+    });
+    w.chkGroupEnable[1]->click();
+    ASSERT_TRUE(hand.Done());
+    ASSERT_TRUE(motion_wait::Until([&] { return sim_->waitIdle(0) && sim_->servoPosition(0) == 45; }))
+        << "servo 0 at " << int(sim_->servoPosition(0));
+    EXPECT_EQ(Value(w, 0), 45);
+    EXPECT_TRUE(sim_->motorFlag(0));
+    const Bytes sent = wire();
+    const Bytes tickThenStep = ReadVar(0) + Move(0, 40) + WritePair(0, 40) + On(0) + Move(0, 45);
+    EXPECT_NE(std::search(sent.begin(), sent.end(), tickThenStep.begin(), tickThenStep.end()), sent.end())
+        << TheLine(*sim_);
+}
+
+// A capture and a copy clicked while the window switches every limb on for
+// a slow controller are carried out after it, in the order they were made.
+TEST_F(HumanoidWindowTest, ClicksDuringALimbSwitchAreCarriedOutAfterItInOrder) {
+    writeRobot(RobotFile({{0, 18}, {18, 0}}));
+    frmMoveKESTRA& w = Open();
+    w.servo[18]->setValue(120);
+    clearWire();
+    sim_->setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand(
+        [&] {
+            w.cmdCapture[0]->click();
+            w.cmdCopy[3]->click();  // R_Leg => L_Leg: slot 18's position to slot 0
+        },
+        [&] { return sim_->received().size() > 4; });
+    w.chkGroupEnable[0]->click();
+    ASSERT_TRUE(hand.Done());
+    ASSERT_TRUE(motion_wait::Until([&] { return Value(w, 0) == 120 && sim_->waitIdle(0); })) << TheLine(*sim_);
+    // The capture reads every limb, then the copy moves slot 0 (and its
+    // slider's change moves it once more).
+    const Bytes after = Block6(217) + Block6(216) + Block6(218) + Block6(215) + Move(0, 120) + Move(0, 120);
+    const Bytes sent = wire();
+    ASSERT_GE(sent.size(), after.size());
+    EXPECT_EQ(Bytes(sent.end() - static_cast<std::ptrdiff_t>(after.size()), sent.end()), after) << TheLine(*sim_);
+    EXPECT_TRUE(sim_->motorFlag(0));
+    EXPECT_TRUE(sim_->motorFlag(18));
+    EXPECT_EQ(sim_->servoPosition(0), 120);
+}
+
+// A click whose command then fails on the link (here a capture carried out
+// once the line is quiet after a broken move) is told with a beep and the
+// status text, and no error box, as this window shows none for its
+// captures; the click made after it is dropped and its control shows what
+// the robot has again.
+TEST_F(HumanoidWindowTest, AFailedClickIsToldAndTheClicksAfterItAreUndone) {
+    writeRobot(RobotFile({{0, 0}, {7, 7}}));
+    QPointer<frmMoveKESTRA> w = &Open();
+    main_->TimeOut.setInterval(kFaultTimeOutMs);
+    clearWire();
+    sim_->injectFrameFault(ControllerSim::Fault::WrongEcho, 0xE6, 1);
+    w->servo[0]->setValue(40);
+    ASSERT_EQ(wire(), (Bytes{0xE6, 0}));
+    ASSERT_GT(vxIO::BrokenFrameQuietMs(), 0);
+    // The right arm's block read breaks off at its command byte.
+    sim_->injectFrameFault(ControllerSim::Fault::WrongEcho, 217, 0);
+    w->cmdCapture[1]->click();
+    w->chkGroupEnable[2]->click();
+    EXPECT_TRUE(w->chkGroupEnable[2]->isChecked()) << "the box shows the click while it waits";
+
+    ASSERT_TRUE(motion_wait::Until([&] { return !w->chkGroupEnable[2]->isChecked(); }));
+    ASSERT_TRUE(sim_->waitIdle(2000));
+    EXPECT_EQ(wire(), (Bytes{0xE6, 0} + Move(0, 40) + Bytes{217}));
+    EXPECT_EQ(Check(*w, 7), 0);
+    EXPECT_FALSE(sim_->motorFlag(7));
+    EXPECT_TRUE(boxes_->Calls().empty());
+    ASSERT_NE(main_->Panel(1), nullptr);
+    EXPECT_EQ(main_->Panel(1)->text(), QStringLiteral("Controller did not answer: command not carried out."));
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BusyCursor);
+}
+
 // While the link waits for the controller, nothing else of the window runs:
-// a command button is refused, and a slider moved meanwhile is sent after
-// the running command, never in the middle of its bytes.
+// a slider moved and keys clicked meanwhile wait, and once the running
+// command has ended they are carried out in the order they were made, never
+// in the middle of its bytes.
 TEST_F(HumanoidWindowTest, NothingReentersWhileAnExchangeWaits) {
     writeRobot(RobotFile({{6, 12}, {12, 6}, {0, 0}}));
     frmMoveKESTRA& w = Open();
@@ -836,10 +1022,14 @@ TEST_F(HumanoidWindowTest, NothingReentersWhileAnExchangeWaits) {
     w.cmdCopy[0]->click();
     ASSERT_TRUE(hand.Done());
     EXPECT_EQ(Value(w, 6), 120);
-    // The held-back move goes out once the link is free.
-    ASSERT_TRUE(motion_wait::Until([&] { return sim_->servoPosition(0) == 77; }));
-    EXPECT_EQ(wire(), Move(6, 120) + Move(6, 120) + Move(0, 77));
-    EXPECT_EQ(Value(w, 12), 120) << "the exchange was refused";
+    // The held-back move, the exchange and the capture go out once the
+    // copy has ended, in their order.
+    const Bytes expected = Move(6, 120) + Move(6, 120) + Move(0, 77) + Move(6, 120) + Move(12, 120) + ReadVar(0) +
+                           WritePair(0, 77);
+    ASSERT_TRUE(motion_wait::Until([&] { return sim_->waitIdle(0) && sim_->received().size() >= expected.size(); }));
+    EXPECT_EQ(wire(), expected);
+    EXPECT_EQ(Value(w, 12), 120);
+    EXPECT_EQ(sim_->servoPosition(0), 77);
 }
 
 // Closing the window while a command waits for the controller would close the

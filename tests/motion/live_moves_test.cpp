@@ -286,7 +286,7 @@ std::function<void()> Step(Controller& c, const std::string& name) {
 // themselves, and against the items, each after what was asked before it
 // and before what was asked after it.
 TEST_F(LiveMovesTest, ClicksWaitTheirTurnInTheOrderOfTheHand) {
-    enum Control { A, B, C };
+    enum Control { A, B, C, D };
     struct Case {
         const char* what;
         std::function<void(LiveMoves&, Controller&)> steps;
@@ -370,18 +370,26 @@ TEST_F(LiveMovesTest, ClicksWaitTheirTurnInTheOrderOfTheHand) {
              q.Send();
          },
          {"move 1=10", "move 1=10", "click A"}},
-        {"a press runs now, is refused inside another exchange's wait, and waits behind clicks",
+        {"a press runs now, and inside another exchange's wait or behind clicks it waits its turn",
          [](LiveMoves& q, Controller& c) {
-             const auto refused = [&c](const std::string& name) { return [&c, name] { c.sent.push_back("refused " + name); }; };
-             q.Press(A, Click(c, "A"), refused("A"), Undo(c, "A"));
-             InsideAWait([&] { q.Press(B, Click(c, "B"), refused("B"), Undo(c, "B")); });
+             q.Press(A, Click(c, "A"), Undo(c, "A"));
+             InsideAWait([&] { q.Press(B, Click(c, "B"), Undo(c, "B")); });
+             EXPECT_TRUE(q.ClickWaiting(B));
              InsideAWait([&] {
                  q.Defer(C, Click(c, "C"));
-                 q.Press(B, Click(c, "B"), refused("B"), Undo(c, "B"));
+                 q.Press(D, Click(c, "D"), Undo(c, "D"));
              });
              q.Send();
          },
-         {"click A", "refused B", "click C", "click B"}},
+         {"click A", "click B", "click C", "click D"}},
+        {"a press that fails drops the clicks made during its waits, each undone",
+         [](LiveMoves& q, Controller& c) {
+             q.Press(A, Click(c, "A", false, [&c](LiveMoves& queue) {
+                 InsideAWait([&] { queue.Press(B, Click(c, "B"), Undo(c, "B")); });
+             }));
+             EXPECT_FALSE(q.ClickWaiting());
+         },
+         {"click A", "undo B"}},
         {"steps run now when nothing waits, else each in its turn",
          [](LiveMoves& q, Controller& c) {
              q.InTurn(Step(c, "1"));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -177,6 +178,27 @@ TEST_F(Move32Test, AKnobDraggedThroughItsGapHoldsItsServoAtTheEnd) {
     EXPECT_EQ(*std::min_element(shown.begin(), shown.end()), 100);
     EXPECT_EQ(sim().servoPosition(13), 30 + 140 * 240 / 300);
     EXPECT_TRUE(Boxes().Calls().empty());
+}
+
+// Clicks on a knob's face, where its number is drawn, are no direction: the
+// servo is not moved, wherever on the face they land.
+TEST_F(Move32Test, AClickOnAKnobsFaceSendsNothing) {
+    StartWithDocument();
+    SetMotorFlag(0);
+    frmMove32_G6* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    ServoKnob* knob = Knob(*w, 0);
+    ASSERT_TRUE(knob->On());
+    ASSERT_GT(knob->width(), 20);
+    sim().clearLogs();
+    const QPoint centre = knob->rect().center();
+    for (int k = 0; k < 5; ++k) {
+        const QPoint at = centre + QPoint(2 * k - 4, (k % 2) * 2);
+        QTest::mouseClick(knob, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    EXPECT_EQ(knob->Value(), 100);
+    EXPECT_TRUE(wire().empty());
+    EXPECT_EQ(sim().servoPosition(0), 100);
 }
 
 TEST_F(Move32Test, MovesThatPileUpDuringOneWaitGoOutOncePerKnob) {
@@ -390,6 +412,102 @@ TEST_F(Move32Test, ClicksDuringTheQuietLineAfterABrokenMoveAreCarriedOutAfterItI
         w->close();
         Settle();
     }
+}
+
+// A motor's box cleared while a frame that broke off keeps the line quiet:
+// its knob is off at once and takes no turn, and once the line is quiet the
+// motor is switched off after what was asked before it, with nothing sent
+// to it after that.
+TEST_F(Move32Test, AMotorFreedDuringTheQuietLineIsNotDrivenAgain) {
+    StartWithDocument();
+    SetMotorFlag(0);
+    Main().TimeOut.setInterval(kFaultTimeOutMs);
+    frmMove32_G6* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    ServoKnob* freed = Knob(*w, 0);
+    ServoKnob* turned = Knob(*w, 2);
+    turned->SetOn(true);
+    ASSERT_TRUE(freed->On());
+    ASSERT_TRUE(BreakAMove(turned));
+    ASSERT_GT(vxIO::BrokenFrameQuietMs(), 200);
+
+    Box(*w, 0)->click();
+    EXPECT_FALSE(Box(*w, 0)->isChecked());
+    EXPECT_FALSE(freed->On()) << "the knob is off at once";
+    QTest::keyClick(freed, Qt::Key_Up);
+    QTest::mouseClick(freed, Qt::LeftButton, Qt::NoModifier, knob_pointer::AtSweep(*freed, 250));
+    EXPECT_EQ(freed->Value(), 100);
+    EXPECT_EQ(w->PendingMove(0), -1);
+
+    ASSERT_TRUE(motion_wait::Until([&] { return !sim().motorFlag(0) && sim().waitIdle(0); }));
+    EXPECT_EQ(SentAfter(sim(), 1).bytes, Bytes({0xE6, 2, 101, 0xE8, 0}));
+    EXPECT_EQ(sim().servoPosition(0), 100);
+    EXPECT_FALSE(freed->On());
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
+
+// A capture clicked while the line is quiet after a broken move, which then
+// fails on the link: a beep and the status text tell it (captures show no
+// error box), and the motor box clicked after it is dropped, showing the
+// motor as it is again.
+TEST_F(Move32Test, AFailedCaptureIsToldAndTheClicksAfterItAreUndone) {
+    StartWithDocument();
+    Main().TimeOut.setInterval(kFaultTimeOutMs);
+    frmMove32_G6* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    ServoKnob* knob = Knob(*w, 2);
+    knob->SetOn(true);
+    ASSERT_TRUE(BreakAMove(knob));
+    ASSERT_GT(vxIO::BrokenFrameQuietMs(), 200);
+    sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xD2, 1);
+    w->cmdServoCapture[5]->click();
+    Box(*w, 4)->click();
+    EXPECT_TRUE(Box(*w, 4)->isChecked()) << "the box shows the click while it waits";
+
+    ASSERT_TRUE(motion_wait::Until([&] { return !Box(*w, 4)->isChecked(); }));
+    ASSERT_TRUE(sim().waitIdle(2000));
+    EXPECT_EQ(SentAfter(sim(), 1).bytes, Bytes({0xE6, 2, 101, 0xD2, 5}));
+    EXPECT_FALSE(sim().motorFlag(4));
+    EXPECT_FALSE(Knob(*w, 4)->On());
+    EXPECT_TRUE(Boxes().Calls().empty());
+    ASSERT_NE(Main().Panel(1), nullptr);
+    EXPECT_EQ(Main().Panel(1)->text(), QStringLiteral("Controller did not answer: command not carried out."));
+}
+
+// A motor box and a capture clicked while the window's own group switch
+// waits for a slow controller are carried out after it, in the order they
+// were made; the box shows its click while it waits.
+TEST_F(Move32Test, ClicksDuringAGroupSwitchAreCarriedOutAfterItInOrder) {
+    StartWithDocument();
+    frmMove32_G6* w = OpenFromMenu();
+    ASSERT_NE(w, nullptr);
+    sim().clearLogs();
+    sim().setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand(
+        [&] {
+            Box(*w, 0)->click();
+            w->cmdServoCapture[3]->click();
+            EXPECT_TRUE(Box(*w, 0)->isChecked()) << "the box shows the click while it waits";
+        },
+        [&] { return sim().received().size() > 6; });
+    w->chkAll[1]->click();
+    ASSERT_TRUE(hand.Done());
+    const Bytes after{0xD2, 0, 0, 0xE7, 0, 0xD2, 3, 0};
+    ASSERT_TRUE(motion_wait::Until([&] {
+        const Bytes sent = sim().received();
+        return sim().waitIdle(0) && sent.size() >= after.size() &&
+               Bytes(sent.end() - static_cast<std::ptrdiff_t>(after.size()), sent.end()) == after;
+    })) << TheLine(sim());
+    // The group's six motors, all before the clicks.
+    const Bytes sent = wire();
+    const Bytes lastOfGroup{0xE7, 11};
+    const auto last = std::find_end(sent.begin(), sent.end(), lastOfGroup.begin(), lastOfGroup.end());
+    ASSERT_NE(last, sent.end());
+    EXPECT_EQ(Bytes(last + 2, sent.end()), after);
+    for (int i : {0, 6, 11}) EXPECT_TRUE(sim().motorFlag(i)) << i;
+    EXPECT_TRUE(Box(*w, 0)->isChecked());
+    EXPECT_TRUE(Knob(*w, 0)->On());
+    EXPECT_TRUE(Boxes().Calls().empty());
 }
 
 TEST_F(Move32Test, CapturesTakeOnlyPositionsInRange) {

@@ -236,6 +236,54 @@ TEST(ServoKnobTest, APressInTheGapTakesTheNearerEnd) {
     }
 }
 
+// Close to the centre the pointer's angle is no direction: a press on the
+// face moves nothing, and a drag from there turns the knob by how far the
+// pointer moves, from where the knob stood, one step at a time.
+TEST(ServoKnobTest, APressOnTheFaceMovesNothingAndADragFromThereFollowsTheMovement) {
+    struct Case {
+        const char* what;
+        QPoint press;                // from the centre
+        std::vector<QPoint> moves;  // from the press
+        int16_t last;
+    } cases[] = {
+        {"a press on the centre", {0, 0}, {}, 57},
+        {"presses a few pixels off the centre", {2, -3}, {}, 57},
+        {"near the face's edge", {-15, 12}, {}, 57},
+        {"dragged up", {1, 1}, {{0, -1}, {0, -2}, {0, -3}, {0, -10}}, 67},
+        {"dragged to the right, out over the ring", {0, 0}, {{3, 0}, {10, 0}, {30, 0}, {45, 0}}, 102},
+        {"dragged down past the lower end", {0, 0}, {{0, 20}, {0, 40}, {0, 47}, {0, 60}}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServoKnob knob(4);
+        knob.resize(100, 100);  // face radius 24 with the default set-up
+        knob.show();
+        ASSERT_TRUE(knob.SetValue(57));
+        Changes changes(knob);
+        const QPoint press = QPoint(50, 50) + c.press;
+        QTest::mousePress(&knob, Qt::LeftButton, Qt::NoModifier, press);
+        EXPECT_EQ(knob.Value(), 57);
+        QPoint pointer = press;
+        int before = knob.Value();
+        for (const QPoint& m : c.moves) {
+            const QPoint at = press + m;
+            QTest::mouseMove(&knob, at);
+            const QPoint moved = at - pointer;
+            EXPECT_LE(std::abs(knob.Value() - before), moved.manhattanLength());
+            before = knob.Value();
+            pointer = at;
+        }
+        QTest::mouseRelease(&knob, Qt::LeftButton, Qt::NoModifier, pointer);
+        EXPECT_EQ(knob.Value(), c.last);
+        if (c.moves.empty()) {
+            EXPECT_TRUE(changes.values.empty());
+        } else {
+            ASSERT_FALSE(changes.values.empty());
+            EXPECT_EQ(changes.values.back(), c.last);
+        }
+    }
+}
+
 TEST(ServoKnobTest, AppearanceArgumentsAreKeptInTheirBoundsAndPaint) {
     ServoKnob knob(0);
     knob.Setup(18, 50, 50, 50, 30, 50);

@@ -303,34 +303,59 @@ TEST_F(Zero32Test, DefaultRestoresWhatWasReadAndCancelWritesNothing) {
     EXPECT_TRUE(wire().empty());
 }
 
+// A direction toggle clicked while Default goes through the boxes for a slow
+// controller is carried out after it: Default puts the toggles back as read,
+// then the click's direction is shown and written.
+TEST_F(Zero32Test, AToggleClickedDuringDefaultIsWrittenAfterIt) {
+    Read();
+    ASSERT_TRUE(w_->ReadDone);
+    sim().clearLogs();
+    sim().setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand([&] { emit w_->Sdir[31]->Click(); },
+                                              [&] { return sim().received().size() > 4; });
+    w_->cmdDefault->click();
+    ASSERT_TRUE(hand.Done());
+    ASSERT_TRUE(motion_wait::Until([&] { return sim().ram(1258) == 0x01 && sim().waitIdle(0); })) << TheLine(sim());
+    EXPECT_EQ(w_->Sdir[31]->Value(), 0);
+    Bytes written;
+    WriteMem(written, 1258, 0x01);
+    const Bytes sent = wire();
+    ASSERT_GE(sent.size(), written.size());
+    EXPECT_EQ(Bytes(sent.end() - static_cast<std::ptrdiff_t>(written.size()), sent.end()), written);
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
+
 // A read whose zero part fails half way while the directions are read:
-// the zero part's own error is shown, the directions stay usable, and the
-// zero values that were never read reach neither the working copy nor the
-// EEPROM.
-TEST_F(Zero32Test, ZeroPartFailingPartWayIsReportedAndItsValuesAreNeverWritten) {
+// the directions stay usable and no box comes, but the zero boxes are off,
+// so that none shows a change the controller never got, and the zero
+// values that were never read reach neither the working copy nor the
+// EEPROM.  Cancel gives the boxes back.
+TEST_F(Zero32Test, ZeroPartFailingPartWayLeavesItsBoxesOffAndItsValuesUnwritten) {
     Main().TimeOut.setInterval(kFaultTimeOutMs);
-    Boxes().Answer(platform::vbOK).Answer(platform::vbOK);
     sim().clearLogs();
     sim().injectFault(ControllerSim::Fault::NoReply, ZeroReadOffset(10));
     w_->cmdRead->click();
 
-    EXPECT_EQ(ShownCodes(), std::vector<int>{vxIO::kErrTimeOut});
+    EXPECT_TRUE(ShownCodes().empty());
     EXPECT_TRUE(w_->ReadDone);
     EXPECT_FALSE(w_->ZeroReadDone);
     EXPECT_TRUE(w_->cmdWrite->isEnabled());
     EXPECT_TRUE(Main().Comm.PortOpen());
     for (int i = 0; i < 32; ++i) EXPECT_EQ(w_->Sdir[i]->Value(), (kDirBytes[i / 8] >> (i % 8)) & 1) << i;
+    for (int i = 0; i < 32; ++i) EXPECT_FALSE(w_->ZeroUD[i]->isEnabled()) << i;
 
-    // A zero box changed now writes nothing; a toggle still does.
+    // A click on a zero box's arrow changes nothing; a toggle still writes.
     sim().clearLogs();
-    w_->ZeroUD[12]->setValue(120);
+    const int16_t before = w_->ZeroUD[12]->Value();
+    QTest::mouseClick(w_->ZeroUD[12]->picUp(), Qt::LeftButton);
+    EXPECT_EQ(w_->ZeroUD[12]->Value(), before);
     EXPECT_TRUE(wire().empty());
     emit w_->Sdir[31]->Click();  // 0x81 -> 0x01
     Bytes toggled;
     WriteMem(toggled, 1258, 0x01);
     EXPECT_EQ(wire(), toggled);
 
-    // Write stores the directions only and says why the zero points are not.
+    // Write stores the directions only.
     sim().clearLogs();
     w_->cmdWrite->click();
     Bytes expected;
@@ -338,11 +363,15 @@ TEST_F(Zero32Test, ZeroPartFailingPartWayIsReportedAndItsValuesAreNeverWritten) 
     for (int k = 0; k < 4; ++k) WriteEe(expected, 4016 + k, dirs[k]);
     EXPECT_EQ(wire(), expected);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(sim().eeprom(4064 + i), 0x77) << i;
-    EXPECT_EQ(ShownCodes(), (std::vector<int>{vxIO::kErrTimeOut, vxIO::kErrTimeOut}));
+    EXPECT_TRUE(ShownCodes().empty());
 
     // Default does not bring back zero values that were never read.
+    w_->ZeroUD[12]->setValue(120);
     w_->cmdDefault->click();
     EXPECT_EQ(w_->ZeroUD[12]->Value(), 120);
+
+    w_->cmdCancel->click();
+    for (int i = 0; i < 32; ++i) EXPECT_TRUE(w_->ZeroUD[i]->isEnabled()) << i;
 }
 
 TEST_F(Zero32Test, FailedReadsShowTheRealCode) {
@@ -358,13 +387,14 @@ TEST_F(Zero32Test, FailedReadsShowTheRealCode) {
     EXPECT_FALSE(w_->cmdWrite->isEnabled());
     EXPECT_FALSE(Main().Comm.PortOpen());
 
-    // A block that does not come whole is -25.
+    // A block that does not come whole is -25; the directions were read,
+    // so it brings no box.
     sim().setSilent(false);
-    Boxes().Answer(platform::vbOK);
     sim().clearLogs();
     sim().injectFault(ControllerSim::Fault::NoReply, 2 + 64 + 9 + 3);  // third byte of the second block
     w_->cmdRead->click();
-    EXPECT_EQ(ShownCodes().back(), vxIO::kErrGroupRead);
+    EXPECT_EQ(w_->ZeroReadError, vxIO::kErrGroupRead);
+    EXPECT_EQ(ShownCodes().size(), 1u);
     EXPECT_FALSE(w_->ZeroReadDone);
 
     // The port cannot be opened: the box shows -1, not the 0 the close leaves.
@@ -386,7 +416,7 @@ TEST_F(Zero32Test, OnlyCloseClosesAndTheUnloadResetsAndUnlocks) {
     EXPECT_FALSE(w_->isVisible());
     EXPECT_EQ(wire(), Bytes{0xFC});
     EXPECT_FALSE(Main().Comm.PortOpen());
-    EXPECT_TRUE(MotionMenusEnabled());
+    EXPECT_TRUE(MotionMenusEnabled(false)) << "the humanoid window's item stays locked";
 }
 
 TEST_F(Zero32Test, ClosingWithThePortClosedSendsNoReset) {
@@ -395,7 +425,7 @@ TEST_F(Zero32Test, ClosingWithThePortClosedSendsNoReset) {
     w_->cmdClose->click();
     EXPECT_TRUE(wire().empty());
     EXPECT_EQ(sim().resetCount(), 0);
-    EXPECT_TRUE(MotionMenusEnabled());
+    EXPECT_TRUE(MotionMenusEnabled(false));
 }
 
 // cmdClose clicked while Read waits on the controller: the read runs to its
@@ -430,7 +460,7 @@ TEST_F(ZeroWindowTest, MenuOpensZero32AndItsCloseLiftsTheLock) {
     w->cmdClose->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
-    EXPECT_TRUE(MotionMenusEnabled());
+    EXPECT_TRUE(MotionMenusEnabled(false));
 }
 
 // The program's exit with the window open: the main window's unload closes

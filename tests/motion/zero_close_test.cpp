@@ -22,10 +22,11 @@ TEST_F(ZeroWindowTest, ACloseDuringASlowWriteEndsItWithoutSuccess) {
         QAction* menu;
         const char* form;
         int zeroBytes;  // zero bytes the write stores
+        bool humanoidItem;  // its close gives the humanoid window's item back
     };
     const Case cases[] = {
-        {"humanoid window", Main().mnuZero, "frmZeroKESTRA", 24},
-        {"32-servo window", Main().mnuZero_all, "frmZero32", 32},
+        {"humanoid window", Main().mnuZero, "frmZeroKESTRA", 24, true},
+        {"32-servo window", Main().mnuZero_all, "frmZero32", 32, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,7 +60,7 @@ TEST_F(ZeroWindowTest, ACloseDuringASlowWriteEndsItWithoutSuccess) {
         EXPECT_FALSE(Main().Comm.PortOpen());
         EXPECT_FALSE(vxIO::Aborted());
         EXPECT_TRUE(Boxes().Calls().empty());
-        EXPECT_TRUE(MotionMenusEnabled());
+        EXPECT_TRUE(MotionMenusEnabled(c.humanoidItem));
 
         // Nothing after the byte in flight: the slot cut short, the ones
         // after it, the direction bytes and the reset never went out.

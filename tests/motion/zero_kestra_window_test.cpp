@@ -237,6 +237,52 @@ TEST_F(KestraZeroTest, InsertDefaultAndCancel) {
     EXPECT_FALSE(w_->ZeroUD[8]->isEnabled());
 }
 
+// Keys clicked while Write waits for a slow controller are carried out once
+// it has ended, in the order they were clicked: the nudge writes its pair,
+// the insert shows the nudged values, and Cancel puts the values back.
+TEST_F(KestraZeroTest, KeysClickedDuringWriteAreCarriedOutAfterItInOrder) {
+    platform::CodeEditor* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    Read();
+    ASSERT_TRUE(w_->ReadDone);
+    editor->SetWholeText(QString());
+    std::array<int16_t, 24> nudged{};
+    for (size_t i = 0; i < nudged.size(); ++i) nudged[i] = w_->ZeroUD[i]->Value();
+    sim().clearLogs();
+    sim().setReplyDelay(8);
+    const motion_wait::DuringTheNextWait hand(
+        [&] {
+            w_->cmdUP[0]->click();  // slots 3 and 21
+            w_->cmdInsert->click();
+            w_->cmdCancel->click();
+        },
+        [&] { return sim().received().size() > 8; });
+    w_->cmdWrite->click();
+    ASSERT_TRUE(hand.Done());
+    ASSERT_TRUE(motion_wait::Until([&] { return !w_->ReadDone && sim().waitIdle(0); }));
+
+    nudged[3] += 1;
+    nudged[21] += 1;
+    EXPECT_EQ(editor->WholeText().toStdString(), ZeroPoints::ZeroLines(nudged).toStdString());
+    // After the write's last byte: the nudge's pair, then Cancel's values.
+    Bytes after;
+    WriteMem(after, 832 + 3, ZeroPoints::ValueToByte(nudged[3]));
+    WriteMem(after, 832 + 21, ZeroPoints::ValueToByte(nudged[21]));
+    for (int i = 0; i < 24; ++i)
+        if (Used(i)) WriteMem(after, 832 + i, ZeroByte(i));
+    const Bytes sent = wire();
+    ASSERT_GE(sent.size(), after.size());
+    EXPECT_EQ(Bytes(sent.end() - static_cast<std::ptrdiff_t>(after.size()), sent.end()), after);
+    for (int i = 0; i < 24; ++i) {
+        if (Used(i)) {
+            EXPECT_EQ(sim().eeprom(4064 + i), ZeroByte(i)) << i;
+        }
+    }
+    EXPECT_EQ(sim().ram(832 + 3), ZeroByte(3));
+    EXPECT_TRUE(w_->cmdRead->isEnabled());
+    EXPECT_TRUE(Boxes().Calls().empty());
+}
+
 // A read that fails part way stops there with the real code and leaves the
 // window as opened: nothing it did not read can be stored.
 TEST_F(KestraZeroTest, ReadFailingPartWayLeavesWriteRefused) {

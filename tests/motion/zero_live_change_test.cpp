@@ -88,6 +88,42 @@ TEST_F(ZeroWindowTest, AfterABrokenLiveWriteTheBoxesWaitForTheQuietLine) {
     ExpectZeroValuesThenClose({{4, 120}, {6, 125}}, w);
 }
 
+// Cancel right after a live write broke off: the values read go back into
+// the boxes and, once the line is quiet, into the controller's working copy
+// too, although the window no longer takes live changes by then.
+TEST_F(ZeroWindowTest, CancelAfterABrokenLiveWritePutsTheValuesReadBackIntoTheController) {
+    QPointer<ZeroPoints::Window> w = OpenAndRead(Main().mnuZero, "frmZeroKESTRA");
+    ASSERT_TRUE(w);
+    auto* zero = static_cast<frmZeroKESTRA*>(w.data());
+    Main().TimeOut.setInterval(kFaultTimeOutMs);
+    vxServoUpDown* box = zero->ZeroUD[0];
+    ASSERT_TRUE(box->isVisible());
+    const int16_t read = box->Value();
+    sim().clearLogs();
+    // The second up click's write breaks off at its address byte.
+    sim().injectFrameFault(ControllerSim::Fault::WrongEcho, 0xF8, 1, 1);
+    QTest::mouseClick(box->picUp(), Qt::LeftButton);
+    QTest::mouseClick(box->picUp(), Qt::LeftButton);
+    ASSERT_TRUE(sim().waitIdle(2000));
+    ASSERT_EQ(sim().ram(ZeroPoints::kZeroAddress), ZeroPoints::ValueToByte(static_cast<int16_t>(read + 1)));
+    ASSERT_GT(vxIO::BrokenFrameQuietMs(), 0);
+    w->cmdCancel->click();
+    EXPECT_EQ(box->Value(), read);
+    EXPECT_FALSE(w->ReadDone);
+
+    ASSERT_TRUE(motion_wait::Until([&] {
+        return sim().waitIdle(0) && sim().ram(ZeroPoints::kZeroAddress) == ZeroPoints::ValueToByte(read);
+    })) << "the controller keeps " << int(sim().ram(ZeroPoints::kZeroAddress));
+    // Cancel's writes, slot 0's first, once the line is quiet.
+    const SentAfterByte after = SentAfter(sim(), 4 + 1);  // the broken frame's address byte
+    Bytes expected;
+    WriteMem(expected, 832, ZeroPoints::ValueToByte(read));
+    ASSERT_GE(after.bytes.size(), expected.size());
+    EXPECT_EQ(Bytes(after.bytes.begin(), after.bytes.begin() + 4), expected);
+    EXPECT_GE(after.HostPauseAtLeastMs(), std::max(kFaultTimeOutMs, vxIO::QuietFloorMs()) - 30);
+    ExpectZeroValuesThenClose({{0, read}}, w);
+}
+
 // Closed right after a live write broke off: the controller's reset, the
 // window's last byte, would be taken as the broken frame's rest, so it waits
 // until the reply time-out has passed since the failing byte.  The box

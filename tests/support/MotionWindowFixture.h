@@ -178,10 +178,12 @@ protected:
     }
 
     // The menus the motion lock disables.
-    bool MotionMenusEnabled() {
+    // The humanoid window's item is given back by the humanoid windows only:
+    // `humanoidItem` false expects it still locked.
+    bool MotionMenusEnabled(bool humanoidItem = true) {
         return Main().mnuController->menuAction()->isEnabled() && Main().mnuBuild->menuAction()->isEnabled() &&
                Main().mnuSet->menuAction()->isEnabled() && Main().mnuMotorControl->isEnabled() &&
-               Main().mnuMotorControlKESTRA->isEnabled();
+               Main().mnuMotorControlKESTRA->isEnabled() == humanoidItem;
     }
 
     MainWindowTools::ToolWindows savedWindows_;
