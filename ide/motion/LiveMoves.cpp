@@ -15,10 +15,10 @@ size_t Index(LiveMoves::Kind kind) { return static_cast<size_t>(kind); }
 
 // Short enough for the status bar's first panel of a small window.
 const platform::LocalizedText kClickFailed = {
-    "Controller did not answer: command not carried out.",
-    "컨트롤러 응답 없음: 명령을 실행하지 않았습니다.",
-    "コントローラー応答なし: コマンドは実行されませんでした。",
-    "控制器无应答: 命令未执行。",
+    "No answer: not carried out.",
+    "응답 없음: 실행 안 함",
+    "応答なし: 実行せず",
+    "无应答: 未执行",
 };
 
 }  // namespace

@@ -994,7 +994,7 @@ TEST_F(HumanoidWindowTest, AFailedClickIsToldAndTheClicksAfterItAreUndone) {
     EXPECT_FALSE(sim_->motorFlag(7));
     EXPECT_TRUE(boxes_->Calls().empty());
     ASSERT_NE(main_->Panel(1), nullptr);
-    EXPECT_EQ(main_->Panel(1)->text(), QStringLiteral("Controller did not answer: command not carried out."));
+    EXPECT_EQ(main_->Panel(1)->text(), QStringLiteral("No answer: not carried out."));
     EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BusyCursor);
 }
 

@@ -471,7 +471,7 @@ TEST_F(Move32Test, AFailedCaptureIsToldAndTheClicksAfterItAreUndone) {
     EXPECT_FALSE(Knob(*w, 4)->On());
     EXPECT_TRUE(Boxes().Calls().empty());
     ASSERT_NE(Main().Panel(1), nullptr);
-    EXPECT_EQ(Main().Panel(1)->text(), QStringLiteral("Controller did not answer: command not carried out."));
+    EXPECT_EQ(Main().Panel(1)->text(), QStringLiteral("No answer: not carried out."));
 }
 
 // A motor box and a capture clicked while the window's own group switch
