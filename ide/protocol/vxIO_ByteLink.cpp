@@ -176,40 +176,33 @@ bool WaitForQuietLine(QPointer<platform::CommControl>& port, LinkState& state) {
         ~Holding() { line.holding = false; }
     } holding(line);
     const Told told = TellWaitStarts();
+    // One turn of the event queue; false, with the code set, when the
+    // exchange was asked to end or the port went away meanwhile.
+    const auto pumpedWithLineUp = [&port](QEventLoop::ProcessEventsFlags flags) {
+        Pump(flags);
+        if (Aborted()) {
+            CommError = kErrAborted;
+            return false;
+        }
+        if (!port || !port->PortOpen()) {
+            CommError = kErrPort;
+            return false;
+        }
+        return true;
+    };
     bool ok = true;
     for (bool quiet = false; ok && !quiet;) {
-        for (int left = MsUntil(line.quietUntil); left > 0; left = MsUntil(line.quietUntil)) {
+        for (int left = MsUntil(line.quietUntil); ok && left > 0; left = MsUntil(line.quietUntil)) {
             // The timer only wakes the wait when the time is over; the loop
             // sleeps meanwhile.  A late byte moves the end on: the timer
             // then wakes the wait too early, and it sleeps on.
             if (!wake.isActive()) wake.start(left);
-            Pump(QEventLoop::WaitForMoreEvents);
-            if (Aborted()) {
-                CommError = kErrAborted;
-                ok = false;
-                break;
-            }
-            if (!port || !port->PortOpen()) {
-                CommError = kErrPort;
-                ok = false;
-                break;
-            }
+            ok = pumpedWithLineUp(QEventLoop::WaitForMoreEvents);
         }
-        if (!ok) break;
         // What the system has received and not yet delivered came late as
         // well: one more turn of the event queue, without sleeping, hands it
         // to the receive event, which moves the end on.
-        Pump(QEventLoop::AllEvents);
-        if (Aborted()) {
-            CommError = kErrAborted;
-            ok = false;
-            break;
-        }
-        if (!port || !port->PortOpen()) {
-            CommError = kErrPort;
-            ok = false;
-            break;
-        }
+        if (!ok || !(ok = pumpedWithLineUp(QEventLoop::AllEvents))) break;
         if (MsUntil(line.quietUntil) > 0) continue;
         // What arrived and was not yet taken came late too.
         quiet = !DropWaiting(*port);

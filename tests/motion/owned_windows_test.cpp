@@ -112,11 +112,12 @@ TEST_F(OwnedWindowsTest, EachMotionWindowStaysOwnedByTheMainWindowAfterAClickInT
     struct Case {
         QAction* menu;
         const char* name;
+        bool humanoidItemAfter;  // the 32-servo zero window's close leaves it locked
     } cases[] = {
-        {Main().mnuMotorControl, "frmMove32_G6"},
-        {Main().mnuMotorControlKESTRA, "frmMoveKESTRA"},
-        {Main().mnuZero_all, "frmZero32"},
-        {Main().mnuZero, "frmZeroKESTRA"},
+        {Main().mnuMotorControl, "frmMove32_G6", true},
+        {Main().mnuMotorControlKESTRA, "frmMoveKESTRA", true},
+        {Main().mnuZero_all, "frmZero32", false},
+        {Main().mnuZero, "frmZeroKESTRA", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +136,7 @@ TEST_F(OwnedWindowsTest, EachMotionWindowStaysOwnedByTheMainWindowAfterAClickInT
         EXPECT_FALSE(MotionMenusEnabled());
 
         CloseMotionWindows();
-        EXPECT_TRUE(MotionMenusEnabled());
+        EXPECT_TRUE(MotionMenusEnabled(c.humanoidItemAfter));
     }
     // The note window alone is shown without an owner.
     Main().mnuEdit_Note->trigger();

@@ -16,17 +16,6 @@ namespace {
 
 using Steps = std::vector<std::pair<int32_t, int32_t>>;
 
-Firmware::AccessCode TestAccessCode() {
-    const ControllerSim::BootCode c = TestBootCode();
-    Firmware::AccessCode code;
-    code.WakeUp = c.wakeUp;
-    code.WakeUpReply = c.wakeUpReply;
-    code.Prompt = c.prompt;
-    code.Start = c.start;
-    code.Acknowledge = c.acknowledge;
-    return code;
-}
-
 // Header and body of one block on the wire.
 constexpr size_t kBlockOnWire = 2 + 257;
 

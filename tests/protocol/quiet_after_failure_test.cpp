@@ -24,17 +24,6 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-Firmware::AccessCode TestAccessCode() {
-    const ControllerSim::BootCode c = TestBootCode();
-    Firmware::AccessCode code;
-    code.WakeUp = c.wakeUp;
-    code.WakeUpReply = c.wakeUpReply;
-    code.Prompt = c.prompt;
-    code.Start = c.start;
-    code.Acknowledge = c.acknowledge;
-    return code;
-}
-
 // An image of `n` bytes for the fast download (index 0 is not sent).
 std::vector<uint8_t> DownloadImage(int32_t n) {
     std::vector<uint8_t> image(static_cast<size_t>(n) + 1, 0);

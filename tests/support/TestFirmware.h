@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ControllerSim.h"
+#include "protocol/FirmwareUpdate.h"
 
 // The boot loader access code of the tests: any five, five, one, seven and
 // five bytes that are not controller commands.
@@ -19,6 +20,18 @@ inline ControllerSim::BootCode TestBootCode() {
     c.start = {0x53, 0x54, 0x41, 0x52, 0x54, 0x0D, 0x0A};
     c.acknowledge = {0x4F, 0x4B, 0x21, 0x0D, 0x0A};
     return c;
+}
+
+// The same access code as the firmware update takes it.
+inline Firmware::AccessCode TestAccessCode() {
+    const ControllerSim::BootCode c = TestBootCode();
+    Firmware::AccessCode code;
+    code.WakeUp = c.wakeUp;
+    code.WakeUpReply = c.wakeUpReply;
+    code.Prompt = c.prompt;
+    code.Start = c.start;
+    code.Acknowledge = c.acknowledge;
+    return code;
 }
 
 inline const char* TestBootCodeIni() {
