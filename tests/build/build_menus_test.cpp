@@ -535,8 +535,9 @@ TEST_F(BuildMenusTest, CommandsThatNeedTheCompilerWaitForNoCompile) {
         {"capture", w.mnuCurrentCapture},
         {"model", w.mnuVX32},
     };
-    for (const auto& [name, action] : commands) {
-        SCOPED_TRACE(name);
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.first);
+        QAction* action = command.second;
         ASSERT_NE(action, nullptr);
         const int16_t id = modMain::ControllerID;
         bool pressed = false;
