@@ -106,6 +106,10 @@ protected:
 
     ControllerSim& sim() { return *sim_; }
 
+    // Starts the program on a long program (robot/prog.bas) and compiles it
+    // once on a fixed clock: the object file of a compile alone.
+    QByteArray CompileALongProgramAlone();
+
 private:
     std::unique_ptr<ControllerSim> sim_;
 };
@@ -462,19 +466,24 @@ int16_t Int16At(const QByteArray& b, int offset) {
 
 }  // namespace
 
+QByteArray BuildMenusTest::CompileALongProgramAlone() {
+    WriteAll(Robot("prog.bas"), LongProgram());
+    frmMain& w = Start();
+    OpenFromMenu(Robot("prog.bas"));
+    w.basic.Clock = FixedClock;
+    w.mnuMake->trigger();
+    EXPECT_EQ(w.basic.Bas_Error, 0) << qvv2::ToUtf8(w.basic.Bas_Error_Msg);
+    return ReadAll(Robot("prog.obj"));
+}
+
 // One compile at a time: the controller toolbar's Clear Memory key pressed
 // while a compile runs is not carried out, and says so; the program's
 // object file is exactly that of a compile alone; asked for afterwards, the
 // memory clear is carried out.
 TEST_F(BuildMenusTest, ClearMemoryDuringACompileIsRefusedAndTheCompileIsUntouched) {
-    WriteAll(Robot("prog.bas"), LongProgram());
-    frmMain& w = Start();
-    OpenFromMenu(Robot("prog.bas"));
-    w.basic.Clock = FixedClock;
-
-    w.mnuMake->trigger();
-    ASSERT_EQ(w.basic.Bas_Error, 0) << qvv2::ToUtf8(w.basic.Bas_Error_Msg);
-    const QByteArray alone = ReadAll(Robot("prog.obj"));
+    const QByteArray alone = CompileALongProgramAlone();
+    ASSERT_FALSE(HasFailure());
+    frmMain& w = Main();
     ASSERT_FALSE(alone.isEmpty());
     const QString created = w.Panel(1)->text();
     ASSERT_TRUE(created.endsWith(kCreated + " - prog.bas"));
@@ -518,13 +527,9 @@ TEST_F(BuildMenusTest, ClearMemoryDuringACompileIsRefusedAndTheCompileIsUntouche
 // The commands that need the compiler, asked for while it compiles: each is
 // refused with the busy text instead of running inside the compile.
 TEST_F(BuildMenusTest, CommandsThatNeedTheCompilerWaitForNoCompile) {
-    WriteAll(Robot("prog.bas"), LongProgram());
-    frmMain& w = Start();
-    OpenFromMenu(Robot("prog.bas"));
-    w.basic.Clock = FixedClock;
-    w.mnuMake->trigger();
-    ASSERT_EQ(w.basic.Bas_Error, 0);
-    const QByteArray alone = ReadAll(Robot("prog.obj"));
+    const QByteArray alone = CompileALongProgramAlone();
+    ASSERT_FALSE(HasFailure());
+    frmMain& w = Main();
 
     const std::vector<std::pair<const char*, QAction*>> commands = {
         {"compile", w.mnuMake},
@@ -683,13 +688,9 @@ TEST_F(BuildMenusTest, AReadOnlyObjectFileIsNeitherReplacedNorDeleted) {
 // the compile ends as a compile alone does, with the object file of the
 // program, and the program closes once it has ended.
 TEST_F(BuildMenusTest, ClosingDuringACompileWaitsForIt) {
-    WriteAll(Robot("prog.bas"), LongProgram());
-    frmMain& w = Start();
-    OpenFromMenu(Robot("prog.bas"));
-    w.basic.Clock = FixedClock;
-    w.mnuMake->trigger();
-    ASSERT_EQ(w.basic.Bas_Error, 0);
-    const QByteArray alone = ReadAll(Robot("prog.obj"));
+    const QByteArray alone = CompileALongProgramAlone();
+    ASSERT_FALSE(HasFailure());
+    frmMain& w = Main();
     ASSERT_TRUE(QFile::remove(Robot("prog.obj")));
 
     bool closed = false;
