@@ -148,15 +148,15 @@ TEST_F(MainWindowTest, FilesDroppedOnTheTextOpenAsDocuments) {
     QWidget* text = untitled->rt->viewport();
     const QPoint at = text->rect().center();
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    // The drag's enter, a move and the drop, where the pointer is over the
-    // text; whether each was accepted.
-    const auto drag = [&](const QMimeData& data) {
-        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(text, &enter);
-        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(text, &move);
-        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(text, &drop);
+    // The drag's enter, a move and the drop onto `onto` at `where`; whether
+    // each was accepted.
+    const auto drag = [&](QWidget* onto, const QPoint& where, const QMimeData& data) {
+        QDragEnterEvent enter(where, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &enter);
+        QDragMoveEvent move(where, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &move);
+        QDropEvent drop(where, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &drop);
         return std::array<bool, 3>{enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
     };
 
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, FilesDroppedOnTheTextOpenAsDocuments) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     const int before = frmMainServices::DocumentUpperBound();
-    EXPECT_EQ(drag(files), (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(drag(text, at, files), (std::array<bool, 3>{true, true, true}));
     ASSERT_EQ(frmMainServices::DocumentUpperBound(), before + 2);
     EXPECT_EQ(frmMainServices::DocumentFileName(before + 1), first);
     EXPECT_EQ(frmMainServices::DocumentFileName(before + 2), second);
@@ -182,12 +182,7 @@ TEST_F(MainWindowTest, FilesDroppedOnTheTextOpenAsDocuments) {
     target->rt->SetWholeText(QString());
     QWidget* targetText = target->rt->viewport();
     const QPoint start = targetText->rect().topLeft() + QPoint(2, 2);
-    QDragEnterEvent enter(start, actions, &words, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(targetText, &enter);
-    QDragMoveEvent move(start, actions, &words, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(targetText, &move);
-    QDropEvent drop(start, actions, &words, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(targetText, &drop);
+    drag(targetText, start, words);
     EXPECT_EQ(target->rt->WholeText(), "WAIT");
     EXPECT_EQ(frmMainServices::DocumentUpperBound(), before + 2);
 }
